@@ -1,0 +1,72 @@
+// The one door to the operating system. Everything above it is shared by
+// every target; tests put a scripted fake in its place.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console_runtime {
+
+// What one system read brought: `count` bytes (0 is end of input, which a
+// broken pipe also is), or a failure number from the system's error.
+struct FetchResult {
+  std::int32_t count = 0;
+  std::uint16_t error = 0;
+};
+
+// What one system write did: `written` bytes, or a failure.
+struct WriteResult {
+  std::int32_t written = 0;
+  bool failed = false;
+};
+
+// Called by the platform when the hardware traps (floating-point overflow
+// and its kin): a run-time error number, the faulting code address and the
+// frame that was active there.
+using TrapHandler = void (*)(std::uint16_t number, const void* location, const void* frame);
+
+class Platform {
+ public:
+  // Process start: floating-point environment, traps, broken pipes as
+  // failed writes. `outermostFrame` is the program's main frame, where the
+  // walk of calling frames ends.
+  virtual void startProcess(TrapHandler onTrap, const void* outermostFrame) = 0;
+
+  // One read of standard input of at most `capacity` bytes.
+  virtual FetchResult fetch(char* buffer, std::int32_t capacity) = 0;
+
+  // One write of `count` bytes to standard output.
+  virtual WriteResult write(const char* bytes, std::int32_t count) = 0;
+
+  // A console with a multi-byte output code page reports short writes
+  // that are complete.
+  virtual bool outputIsMultiByteConsole() = 0;
+
+  // The user's default locale collation, case-sensitive: -1, 0 or 1.
+  // May call different texts equal.
+  virtual int compareLocale(std::string_view a, std::string_view b) = 0;
+
+  // The system's own words for a failure number from fetch.
+  virtual std::string_view errorMessage(std::uint16_t number) = 0;
+
+  // The number printed for a code address: one the platform's tools resolve.
+  virtual std::uint32_t codeLocation(const void* address) = 0;
+
+  // Return addresses of the calling frames, innermost first, starting with
+  // the one saved in `frame`. Returns how many were stored (at most `max`).
+  virtual int callingFrames(const void* frame, const void** out, int max) = 0;
+
+  // Closes both standard channels and ends the process.
+  [[noreturn]] virtual void exitProcess(int code) = 0;
+
+ protected:
+  ~Platform() = default;
+};
+
+// The system's own platform, and the one the running program uses: the
+// system's unless a test put another in its place.
+Platform& systemPlatform();
+Platform& platform();
+void usePlatform(Platform& replacement);
+
+}  // namespace console_runtime

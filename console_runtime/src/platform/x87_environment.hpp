@@ -1,0 +1,24 @@
+// The floating-point environment every program runs in.
+#pragma once
+
+#include <cstdint>
+
+namespace console_runtime {
+
+// x87 control word: invalid operation, division by zero and overflow trap;
+// denormal, underflow and inexact do not; 64-bit mantissa; round to nearest.
+inline constexpr std::uint16_t x87ControlWord = 0x1332;
+
+// The same traps for SSE arithmetic (MXCSR), where the target has it.
+inline constexpr std::uint32_t sseControlWord = 0x1F80 & ~(0x0080u | 0x0200u | 0x0400u);
+
+inline void setFloatingPointEnvironment() {
+  const std::uint16_t controlWord = x87ControlWord;
+  asm volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
+#if defined(__SSE__)
+  const std::uint32_t mxcsr = sseControlWord;
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+#endif
+}
+
+}  // namespace console_runtime

@@ -1,0 +1,37 @@
+#include "run_error.hpp"
+
+#include "console_runtime.hpp"
+#include "error_report.hpp"
+#include "program_state.hpp"
+
+namespace console_runtime {
+
+void stopAt(std::uint16_t number, const void* location, const void* frame) {
+  Platform& os = platform();
+  const void* returnAddresses[maxFrameLines];
+  const int count = os.callingFrames(frame, returnAddresses, maxFrameLines);
+  std::uint32_t frames[maxFrameLines];
+  for (int i = 0; i < count; ++i) frames[i] = os.codeLocation(returnAddresses[i]);
+
+  const ReportForm form = reportForm();
+  writeErrorReport(console(), os, form, number, os.codeLocation(location), {frames, static_cast<std::size_t>(count)});
+  os.exitProcess(form == ReportForm::unhandledException ? unhandledExceptionExitCode : number);
+  __builtin_unreachable();
+}
+
+void stopOnTrap(std::uint16_t number, const void* location, const void* frame) { stopAt(number, location, frame); }
+
+// The location is the check's return address in the program; the walk starts
+// at the program's frame.
+[[gnu::noinline]] void runError(std::uint16_t number, const void* location) {
+  stopAt(number, location, *static_cast<void* const*>(__builtin_frame_address(0)));
+}
+
+[[gnu::noinline]] void checkIO() {
+  const std::uint16_t number = console().takeIoResult();
+  if (number != 0) stopAt(number, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
+}
+
+std::uint16_t ioResult() { return console().ioResult(); }
+
+}  // namespace console_runtime

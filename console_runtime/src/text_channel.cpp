@@ -1,0 +1,171 @@
+#include "text_channel.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace console_runtime {
+
+namespace {
+
+// Where the next line feed, carriage return or byte 26 stands in
+// [from, to), or `to` when there is none.
+const char* findStopByte(const char* from, const char* to) {
+  for (; from != to; ++from) {
+    const char byte = *from;
+    if (byte == lineFeed || byte == carriageReturn || byte == endOfInputMarker) break;
+  }
+  return from;
+}
+
+}  // namespace
+
+// ---- output ----
+
+void TextChannel::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto room = static_cast<std::size_t>(bufferSize - fill_);
+    const auto part = std::min(room, bytes.size());
+    std::memcpy(output_ + fill_, bytes.data(), part);
+    fill_ += static_cast<int>(part);
+    bytes.remove_prefix(part);
+    if (fill_ == bufferSize) flush();
+  }
+}
+
+void TextChannel::appendBlanks(int count) {
+  static constexpr char blanks[] = "                                ";
+  constexpr int stride = sizeof blanks - 1;
+  for (; count > 0; count -= stride) append({blanks, static_cast<std::size_t>(std::min(count, stride))});
+}
+
+void TextChannel::flush() {
+  if (fill_ == 0) return;
+  const int count = fill_;
+  fill_ = 0;  // emptied whether the write succeeds or not
+  const WriteResult result = os().write(output_, count);
+  if (result.failed) {
+    ioResult_ = writeFailed;
+  } else if (result.written < count && !os().outputIsMultiByteConsole()) {
+    ioResult_ = writeFailed;
+  }
+}
+
+void TextChannel::writeText(int width, std::string_view text) {
+  if (ioResult_ != 0) return;
+  const auto length = static_cast<long long>(text.size());
+  if (width > length) appendBlanks(static_cast<int>(width - length));
+  append(text);
+}
+
+void TextChannel::writeInteger(int width, std::int32_t value) {
+  if (ioResult_ != 0) return;
+  char digits[12];
+  char* first = digits + sizeof digits;
+  // Work with the magnitude as unsigned, so the most negative value works too.
+  auto magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--first = '-';
+  writeText(width, {first, static_cast<std::size_t>(digits + sizeof digits - first)});
+}
+
+void TextChannel::endWrite() {
+  if (ioResult_ != 0) return;
+  flush();
+}
+
+void TextChannel::endLine() {
+  if (ioResult_ != 0) return;
+  append("\r\n");
+  flush();
+}
+
+// ---- input ----
+
+bool TextChannel::fetch() {
+  readPosition_ = 0;
+  endPosition_ = 0;
+  if (ioResult_ != 0) return false;
+  const FetchResult result = os().fetch(input_, bufferSize);
+  if (result.error != 0) {
+    ioResult_ = result.error;
+    return false;
+  }
+  endPosition_ = result.count;
+  return result.count > 0;
+}
+
+int TextChannel::peekByte() {
+  if (bufferUsedUp() && !fetch()) return -1;
+  return static_cast<unsigned char>(input_[readPosition_]);
+}
+
+int TextChannel::readPiece(char* piece, int limit) {
+  int length = 0;
+  if (ioResult_ != 0) return 0;
+  if (bufferUsedUp()) fetch();
+  while (true) {
+    // When the first fetch brought nothing this is a second one: a console
+    // then waits for a further line.
+    if (bufferUsedUp() && !fetch()) break;
+    const char* from = input_ + readPosition_;
+    const char* to = from + std::min(endPosition_ - readPosition_, limit - length);
+    const char* stop = findStopByte(from, to);
+    const auto taken = static_cast<int>(stop - from);
+    std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
+    length += taken;
+    readPosition_ += taken;
+    if (stop != to || length == limit) break;  // the stop byte stays in the buffer
+  }
+  return length;
+}
+
+void TextChannel::readLine(BoundedText& text) {
+  char piece[BoundedText::capacity];
+  text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
+}
+
+void TextChannel::readLine(std::string& text) {
+  text.clear();
+  // Pieces of at most 255 bytes until one comes back shorter: a line of
+  // exactly 255·k characters ends with one empty piece.
+  constexpr int pieceSize = BoundedText::capacity;
+  int length = pieceSize;
+  while (length == pieceSize) {
+    const std::size_t before = text.size();
+    text.resize(before + pieceSize);
+    length = readPiece(text.data() + before, pieceSize);
+    text.resize(before + static_cast<std::size_t>(length));
+  }
+}
+
+void TextChannel::skipLine() {
+  if (ioResult_ != 0) return;
+  if (bufferUsedUp() && !fetch()) return;
+  while (true) {
+    const char* from = input_ + readPosition_;
+    const char* to = input_ + endPosition_;
+    const char* stop = findStopByte(from, to);
+    readPosition_ += static_cast<int>(stop - from);
+    if (stop != to) {
+      if (*stop == endOfInputMarker) return;  // never taken
+      takeByte();
+      if (*stop == lineFeed) return;
+      // A carriage return: a line feed right after it belongs to the same line end.
+      if (bufferUsedUp() && !fetch()) return;
+      if (input_[readPosition_] == lineFeed) takeByte();
+      return;
+    }
+    if (!fetch()) return;
+  }
+}
+
+std::uint16_t TextChannel::takeIoResult() {
+  const std::uint16_t number = ioResult_;
+  ioResult_ = 0;
+  return number;
+}
+
+}  // namespace console_runtime

@@ -1,0 +1,23 @@
+// The phone book both lookup programs share: six people, sorted by name
+// under compareNames, and their telephone numbers.
+#pragma once
+
+#include <string_view>
+
+#include "console_runtime.hpp"
+
+namespace phone_book {
+
+inline constexpr int SIZE = 6;
+
+using nameString6 = std::string_view[SIZE];
+using phoneString6 = std::string_view[SIZE];
+
+inline constexpr nameString6 names = {"Hall", "Harrison", "Hoyle", "Kimura", "Lopez", "Pike"};
+inline constexpr phoneString6 phones = {"555-6783", "555-0199", "555-9974", "555-2377", "555-7772", "555-1716"};
+
+// The user's locale order, case-sensitive, blanks counting, over both texts'
+// full lengths: -1, 0 or 1. Only identical texts compare as 0.
+int compareNames(std::string_view a, std::string_view b);
+
+}  // namespace phone_book

@@ -1,0 +1,21 @@
+#include <algorithm>
+#include <cstring>
+
+#include "console_runtime/locale_order.hpp"
+#include "phone_book.hpp"
+
+namespace phone_book {
+
+int compareNames(std::string_view a, std::string_view b) {
+  const int order = console_runtime::localeOrder(a, b);
+  if (order != 0) return order;
+  // The locale may call two different texts equal; byte order breaks the tie,
+  // so a search never reports someone else.
+  const std::size_t common = std::min(a.size(), b.size());
+  const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+  if (bytes != 0) return bytes < 0 ? -1 : 1;
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace phone_book

@@ -1,0 +1,74 @@
+"""bisect_lookup: the dialogue, every name, line ends, names not in the book,
+and the console failures that stop it with exit code 217."""
+
+PROMPT = b"Enter the name to search for\r\n"
+
+BOOK = [
+    (b"Hall", b"555-6783"),
+    (b"Harrison", b"555-0199"),
+    (b"Hoyle", b"555-9974"),
+    (b"Kimura", b"555-2377"),
+    (b"Lopez", b"555-7772"),
+    (b"Pike", b"555-1716"),
+]
+
+
+def found(name, phone):
+    return PROMPT + b"The name " + name + b" is in the book\r\nThe number is " + phone + b"\r\n"
+
+
+def exception_report(message):
+    return (b"An unhandled exception occurred at $ADDR :\r\n"
+            b"EInOutError : " + message + b"\r\n"
+            b"  $ADDR\r\nFRAMES\r\n")
+
+
+CASES = [
+    dict(name="the Kimura dialogue", input=b"Kimura\r\n", output=found(b"Kimura", b"555-2377"), exit=0),
+]
+
+CASES += [dict(name=f"finds {name.decode()}", input=name + b"\n", output=found(name, phone), exit=0)
+          for name, phone in BOOK]
+
+CASES += [
+    dict(name="line ended by LF", input=b"Lopez\nrest", output=found(b"Lopez", b"555-7772"), exit=0),
+    dict(name="line ended by CR LF", input=b"Lopez\r\n", output=found(b"Lopez", b"555-7772"), exit=0),
+    dict(name="line ended by a lone CR", input=b"Lopez\rPike\r", output=found(b"Lopez", b"555-7772"), exit=0),
+    dict(name="no line end", input=b"Pike", output=found(b"Pike", b"555-1716"), exit=0),
+    dict(name="the byte 26 ends the name", input=b"Lopez\x1aPike\n", output=found(b"Lopez", b"555-7772"), exit=0),
+    dict(name="the byte 26 before any name", input=b"\x1aHall\n", output=PROMPT, exit=0),
+]
+
+NOT_FOUND = [
+    ("lower case", b"hall\n"),
+    ("upper case", b"HALL\n"),
+    ("a blank before", b" Hall\n"),
+    ("a blank after", b"Hall \n"),
+    ("two blanks each side", b"  Hall  \n"),
+    ("a tab after", b"Hall\t\n"),
+    ("between Hoyle and Kimura", b"Jones\n"),
+    ("after the last name", b"Zed\n"),
+    ("before the first name", b"Abel\n"),
+    ("an empty line", b"\n"),
+    ("empty input", b""),
+    ("a NUL after the name", b"Hall\x00\n"),
+    ("a 300-character name", b"Kimura" * 50 + b"\n"),
+    ("a name of 255 characters", b"K" * 255 + b"\n"),
+    ("a name of 256 characters", b"K" * 256 + b"\n"),
+    ("a multi-megabyte line", b"Hoyle" * 1_000_000 + b"\n"),
+    ("binary garbage", bytes(range(256)) * 64),
+]
+CASES += [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in NOT_FOUND]
+
+CASES += [
+    dict(name="a long name that ends with a book name is not found",
+         input=b"x" * 299 + b"Pike\n", output=PROMPT, exit=0),
+    dict(name="the prompt is readable before any input", stdin="held-open", prompt=PROMPT,
+         input=b"Hoyle\n", output=found(b"Hoyle", b"555-9974"), exit=0),
+    dict(name="standard output is /dev/full", stdout="/dev/full", input=b"Kimura\n", output=b"", exit=217),
+    dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
+         input=b"Kimura\n", output=b"", exit=217),
+    dict(name="standard input is a directory", stdin="directory",
+         output=PROMPT + exception_report(b"Is a directory"), exit=217,
+         only="posix", reason="a directory cannot be standard input under wine"),
+]

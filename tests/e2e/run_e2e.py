@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Runs a program's table of end-to-end cases: exact input bytes in, exact
+output bytes and exit code out.
+
+A case is a dict:
+  name     what the case shows
+  input    bytes on standard input (default: none, at its end)
+  output   the exact bytes expected on standard output; ADDR stands for eight
+           upper-case hexadecimal digits, FRAMES for one or more frame lines
+  exit     the exit code
+  stdin    "bytes" (default), "directory", "closed" or "held-open"
+  stdout   "capture" (default), "/dev/full", "broken-pipe" or "closed"
+  env      extra environment variables
+  only     "posix" when the case cannot be reproduced under wine, with
+  reason   why
+"""
+import argparse
+import importlib.util
+import os
+import re
+import select
+import subprocess
+import sys
+import time
+
+ADDR = b"ADDR"
+FRAMES = b"FRAMES"
+TIMEOUT = 60
+
+
+def pattern_of(expected):
+    """Exact bytes, with the address placeholders as patterns."""
+    parts = re.split(b"(ADDR|FRAMES)", expected)
+    regex = b""
+    for part in parts:
+        if part == ADDR:
+            regex += b"[0-9A-F]{8}"
+        elif part == FRAMES:
+            regex += b"(?:  \\$[0-9A-F]{8}[^\\r\\n]*\\r\\n)+"
+        else:
+            regex += re.escape(part)
+    return re.compile(regex + b"\\Z", re.DOTALL)
+
+
+def open_stdin(case):
+    kind = case.get("stdin", "bytes")
+    if kind == "directory":
+        return os.open("/", os.O_RDONLY), None
+    if kind == "closed":
+        return None, None
+    read_end, write_end = os.pipe()
+    return read_end, write_end
+
+
+def run_case(command, case, env):
+    """Returns (output bytes, exit code)."""
+    stdin_fd, feeder = open_stdin(case)
+    stdout_kind = case.get("stdout", "capture")
+    reader = None
+    if stdout_kind == "capture":
+        reader, stdout_fd = os.pipe()
+    elif stdout_kind == "broken-pipe":
+        gone, stdout_fd = os.pipe()
+        os.close(gone)
+    elif stdout_kind == "/dev/full":
+        stdout_fd = os.open("/dev/full", os.O_WRONLY)
+    else:
+        stdout_fd = None
+
+    def child_setup():
+        # Closed standard handles stay closed in the child.
+        if stdin_fd is None:
+            os.close(0)
+        if stdout_fd is None:
+            os.close(1)
+        limit = case.get("memory_limit")
+        if limit:
+            import resource
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    process = subprocess.Popen(
+        command,
+        stdin=stdin_fd if stdin_fd is not None else subprocess.DEVNULL,
+        stdout=stdout_fd if stdout_fd is not None else subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        env=env,
+        preexec_fn=child_setup,
+        close_fds=True,
+    )
+    for fd in (stdin_fd, stdout_fd):
+        if fd is not None:
+            os.close(fd)
+
+    output = b""
+    if case.get("stdin") == "held-open":
+        # The prompt must be readable before any input is given.
+        deadline = time.time() + TIMEOUT
+        while case["prompt"] not in output and time.time() < deadline:
+            ready, _, _ = select.select([reader], [], [], 1)
+            if ready:
+                chunk = os.read(reader, 65536)
+                if not chunk:
+                    break
+                output += chunk
+        if case["prompt"] not in output:
+            process.kill()
+            return output + b"<prompt not seen while input was held open>", process.wait()
+
+    if feeder is not None:
+        data = case.get("input", b"")
+        try:
+            while data:
+                _, writable, _ = select.select([], [feeder], [], TIMEOUT)
+                if not writable:
+                    break
+                written = os.write(feeder, data[:65536])
+                data = data[written:]
+                if reader is not None:
+                    output += drain(reader)
+        except BrokenPipeError:
+            pass  # the program stopped reading; what it had is what counts
+        os.close(feeder)
+
+    if reader is not None:
+        while True:
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                break
+            output += chunk
+        os.close(reader)
+    try:
+        code = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return output + b"<timed out>", process.wait()
+    return output, code
+
+
+def drain(fd):
+    data = b""
+    while select.select([fd], [], [], 0)[0]:
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def shorten(data, limit=300):
+    return repr(data if len(data) <= limit else data[:limit] + b"...")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", required=True, help="file holding CASES")
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", default="", help="e.g. wine, for the Windows build")
+    args = parser.parse_args()
+
+    spec = importlib.util.spec_from_file_location("cases", args.table)
+    table = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(table)
+
+    command = args.emulator.split(";") + [args.program] if args.emulator else [args.program]
+    env = dict(os.environ)
+    passed = failed = skipped = 0
+    for case in table.CASES:
+        if args.emulator and case.get("only") == "posix":
+            print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible under the emulator')}")
+            skipped += 1
+            continue
+        case_env = dict(env, **case.get("env", {}))
+        output, code = run_case(command, case, case_env)
+        expected = case["output"]
+        if code == case["exit"] and pattern_of(expected).match(output):
+            print(f"PASS {case['name']}")
+            passed += 1
+        else:
+            print(f"FAIL {case['name']}")
+            print(f"  exit code: {code}, expected {case['exit']}")
+            print(f"  output:   {shorten(output)}")
+            print(f"  expected: {shorten(expected)}")
+            failed += 1
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,62 @@
+// A scripted platform: standard input delivered in chunks exactly as a
+// console, a file or a pipe would, failures on demand, and everything the
+// program writes kept for inspection.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace console_runtime::testing {
+
+// A fetch of the script: bytes, end of input (empty), or a failure.
+struct Chunk {
+  std::string bytes;
+  std::uint16_t error = 0;
+};
+
+// Thrown where the process would end.
+struct ProcessEnded {
+  int code;
+};
+
+class FakePlatform final : public Platform {
+ public:
+  // Input as a console delivers it: one line per fetch.
+  static std::deque<Chunk> asConsole(const std::string& input);
+  // Input as a file delivers it: 256 bytes per fetch.
+  static std::deque<Chunk> asFile(const std::string& input, std::size_t chunkSize = 256);
+
+  void startProcess(TrapHandler, const void*) override {}
+  FetchResult fetch(char* buffer, std::int32_t capacity) override;
+  WriteResult write(const char* bytes, std::int32_t count) override;
+  bool outputIsMultiByteConsole() override { return multiByteConsole; }
+  int compareLocale(std::string_view a, std::string_view b) override;
+  std::string_view errorMessage(std::uint16_t number) override;
+  std::uint32_t codeLocation(const void* address) override;
+  int callingFrames(const void*, const void** out, int max) override;
+  [[noreturn]] void exitProcess(int code) override;
+
+  std::deque<Chunk> input;        // what each fetch returns; empty = end of input
+  int fetches = 0;
+  std::string output;             // everything written
+  std::vector<std::string> writes;
+  bool failWrites = false;
+  int shortWriteBy = 0;           // the system writes this many bytes fewer
+  bool multiByteConsole = false;
+  bool caseBlindLocale = false;   // a collation that calls hall and Hall equal
+  std::uint32_t location = 0x0040ABCD;  // where any code address outside `frames` is
+  std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};
+};
+
+// Makes the program's channel a fresh one on a fake platform, and undoes it.
+class FakeProgram {
+ public:
+  FakeProgram();
+  ~FakeProgram();
+  FakePlatform os;
+};
+
+}  // namespace console_runtime::testing

@@ -1,0 +1,254 @@
+// The console text channel against scripted input: what each read takes,
+// what stays for the next, and how many fetches it costs.
+#include <gtest/gtest.h>
+
+#include "fake_platform.hpp"
+#include "text_channel.hpp"
+
+namespace console_runtime::testing {
+namespace {
+
+enum class Delivery { console, file };
+
+std::deque<Chunk> deliver(Delivery delivery, const std::string& input) {
+  return delivery == Delivery::console ? FakePlatform::asConsole(input) : FakePlatform::asFile(input);
+}
+
+// readLine into an unbounded text, then skipLine, then what a second
+// readLine finds.
+struct LineCase {
+  const char* name;
+  std::string input;
+  std::string line;
+  std::string next;
+};
+
+class ReadLineTest : public ::testing::TestWithParam<std::tuple<LineCase, Delivery>> {};
+
+TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
+  const auto& [c, delivery] = GetParam();
+  FakePlatform os;
+  os.input = deliver(delivery, c.input);
+  TextChannel channel{os};
+  std::string text = "old contents";
+  channel.readLine(text);
+  channel.skipLine();
+  EXPECT_EQ(text, c.line);
+  std::string next;
+  channel.readLine(next);
+  EXPECT_EQ(next, c.next);
+  EXPECT_EQ(channel.ioResult(), 0);
+}
+
+const LineCase lineCases[] = {
+    {"Empty", "\r\nHall\r\n", "", "Hall"},
+    {"BlanksBelong", "  Hall  \r\n", "  Hall  ", ""},
+    {"TabsBelong", "\tHall\t\n", "\tHall\t", ""},
+    {"LineFeed", "Hall\nPike\n", "Hall", "Pike"},
+    {"CarriageReturnLineFeed", "Hall\r\nPike\r\n", "Hall", "Pike"},
+    {"LoneCarriageReturn", "Hall\rPike\r", "Hall", "Pike"},
+    {"CarriageReturnThenEmptyLine", "Hall\r\r\nPike", "Hall", ""},
+    {"NoLineEnd", "Hall", "Hall", ""},
+    {"EndOfInput", "", "", ""},
+    {"Marker26EndsTheLine", "Lopez\x1aPike\n", "Lopez", ""},
+    {"Marker26AfterCarriageReturn", "Lopez\r\x1aPike\n", "Lopez", ""},
+    {"Marker26First", "\x1aHall\n", "", ""},
+    {"LongLine600", std::string(600, 'x') + "\nPike", std::string(600, 'x'), "Pike"},
+    {"Exactly255", std::string(255, 'y') + "\nPike", std::string(255, 'y'), "Pike"},
+    {"Exactly510", std::string(510, 'y') + "\nPike", std::string(510, 'y'), "Pike"},
+    {"Exactly256", std::string(256, 'z') + "\r\nPike", std::string(256, 'z'), "Pike"},
+    {"NulBytesKept", std::string("a\0b\n", 4), std::string("a\0b", 3), ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReadLineTest,
+                         ::testing::Combine(::testing::ValuesIn(lineCases),
+                                            ::testing::Values(Delivery::console, Delivery::file)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Delivery::console ? "_console" : "_file");
+                         });
+
+TEST(ReadLineBounded, KeepsThe255FirstCharactersAndSkipLineDiscardsTheRest) {
+  for (const Delivery delivery : {Delivery::console, Delivery::file}) {
+    FakePlatform os;
+    os.input = deliver(delivery, std::string(255, 'a') + std::string(45, 'b') + "\r\nHall\r\n");
+    TextChannel channel{os};
+    BoundedText text;
+    channel.readLine(text);
+    EXPECT_EQ(text.view(), std::string(255, 'a'));
+    channel.skipLine();
+    channel.readLine(text);
+    EXPECT_EQ(text.view(), "Hall");
+  }
+}
+
+TEST(Fetching, OnlyWhenTheBufferIsUsedUpAndAtMost256Bytes) {
+  FakePlatform os;
+  os.input = {{"Hall\nPike\n"}, {"Lopez\n"}};
+  TextChannel channel{os};
+  std::string text;
+  channel.readLine(text);
+  channel.skipLine();
+  EXPECT_EQ(os.fetches, 1);
+  channel.readLine(text);
+  channel.skipLine();
+  EXPECT_EQ(text, "Pike");
+  EXPECT_EQ(os.fetches, 1);  // the second line was already held
+  channel.readLine(text);
+  EXPECT_EQ(text, "Lopez");
+  EXPECT_EQ(os.fetches, 2);
+}
+
+TEST(Fetching, ALargeChunkIsTakenAtMost256BytesAtATime) {
+  FakePlatform os;
+  os.input = {{std::string(1000, 'q') + "\n"}};
+  TextChannel channel{os};
+  std::string text;
+  channel.readLine(text);
+  EXPECT_EQ(text.size(), 1000u);
+  EXPECT_EQ(os.fetches, 4);
+}
+
+TEST(Fetching, EndOfInputFetchesTwiceForReadLineAndOnceForSkipLine) {
+  FakePlatform os;
+  TextChannel channel{os};
+  std::string text;
+  channel.readLine(text);
+  EXPECT_EQ(os.fetches, 2);
+  channel.skipLine();
+  EXPECT_EQ(os.fetches, 3);
+}
+
+TEST(Fetching, AConsoleMayDeliverAfterSignallingTheEnd) {
+  FakePlatform os;
+  os.input = {{""}, {"Hall\r\n"}};  // Ctrl-Z style end, then another typed line
+  TextChannel channel{os};
+  std::string text;
+  channel.readLine(text);
+  EXPECT_EQ(text, "Hall");
+}
+
+TEST(Fetching, NothingAfterTheMarker26IsEverFetched) {
+  FakePlatform os;
+  os.input = {{"Hall\x1a"}, {"Pike\n"}};
+  TextChannel channel{os};
+  std::string text;
+  channel.readLine(text);
+  channel.skipLine();
+  channel.readLine(text);
+  channel.skipLine();
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(os.fetches, 1);
+}
+
+TEST(Failures, AFailedReadSetsIoResultAndEveryOperationThenDoesNothing) {
+  FakePlatform os;
+  os.input = {{"", 21}, {"Hall\n"}};
+  TextChannel channel{os};
+  std::string text = "old";
+  channel.readLine(text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(channel.ioResult(), 21);
+  channel.skipLine();
+  channel.writeText(0, "lost");
+  channel.endLine();
+  channel.readLine(text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(os.fetches, 1);
+  EXPECT_TRUE(os.writes.empty());
+  EXPECT_EQ(channel.takeIoResult(), 21);
+  EXPECT_EQ(channel.ioResult(), 0);
+  channel.readLine(text);
+  EXPECT_EQ(text, "Hall");
+}
+
+TEST(Failures, AFailedOrShortWriteIs101AndEmptiesTheBuffer) {
+  for (const bool shortWrite : {false, true}) {
+    FakePlatform os;
+    os.failWrites = !shortWrite;
+    os.shortWriteBy = shortWrite ? 1 : 0;
+    TextChannel channel{os};
+    channel.writeText(0, "Hall");
+    channel.endLine();
+    EXPECT_EQ(channel.takeIoResult(), 101);
+    os.failWrites = false;
+    os.shortWriteBy = 0;
+    channel.writeText(0, "Pike");
+    channel.endWrite();
+    EXPECT_EQ(os.writes.back(), "Pike");
+  }
+}
+
+TEST(Failures, AShortWriteToAMultiByteConsoleCountsAsComplete) {
+  FakePlatform os;
+  os.shortWriteBy = 1;
+  os.multiByteConsole = true;
+  TextChannel channel{os};
+  channel.writeText(0, "Hall");
+  channel.endLine();
+  EXPECT_EQ(channel.ioResult(), 0);
+}
+
+struct WriteCase {
+  const char* name;
+  void (*statement)(TextChannel&);
+  std::string written;
+};
+
+const WriteCase writeCases[] = {
+    {"TextInAWiderField", [](TextChannel& c) { c.writeText(5, "ab"); }, "   ab"},
+    {"TextWidthZero", [](TextChannel& c) { c.writeText(0, "ab"); }, "ab"},
+    {"TextNarrowerField", [](TextChannel& c) { c.writeText(1, "abc"); }, "abc"},
+    {"NegativeInteger", [](TextChannel& c) { c.writeInteger(0, -17); }, "-17"},
+    {"Integer", [](TextChannel& c) { c.writeInteger(0, 1949); }, "1949"},
+    {"Zero", [](TextChannel& c) { c.writeInteger(0, 0); }, "0"},
+    {"IntegerInAField", [](TextChannel& c) { c.writeInteger(6, -17); }, "   -17"},
+    {"SmallestInteger", [](TextChannel& c) { c.writeInteger(0, INT32_MIN); }, "-2147483648"},
+    {"LargestInteger", [](TextChannel& c) { c.writeInteger(0, INT32_MAX); }, "2147483647"},
+    {"WideField", [](TextChannel& c) { c.writeText(100, "x"); }, std::string(99, ' ') + "x"},
+};
+
+class WriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteTest, EndWriteHandsExactlyTheBytesToTheSystemInOneWrite) {
+  FakePlatform os;
+  TextChannel channel{os};
+  GetParam().statement(channel);
+  EXPECT_TRUE(os.writes.empty());
+  channel.endWrite();
+  ASSERT_EQ(os.writes.size(), 1u);
+  EXPECT_EQ(os.writes[0], GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, WriteTest, ::testing::ValuesIn(writeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Output, EndLineAddsCarriageReturnAndLineFeed) {
+  FakePlatform os;
+  TextChannel channel{os};
+  channel.writeText(0, "Element ");
+  channel.writeInteger(0, 4);
+  channel.endLine();
+  EXPECT_EQ(os.writes, std::vector<std::string>{"Element 4\r\n"});
+}
+
+TEST(Output, AFullBufferIsWrittenIn256ByteParts) {
+  FakePlatform os;
+  TextChannel channel{os};
+  channel.writeText(0, std::string(600, 'n'));
+  channel.endLine();
+  ASSERT_EQ(os.writes.size(), 3u);
+  EXPECT_EQ(os.writes[0].size(), 256u);
+  EXPECT_EQ(os.writes[1].size(), 256u);
+  EXPECT_EQ(os.writes[2], std::string(88, 'n') + "\r\n");
+}
+
+TEST(Output, AnEmptyStatementWritesNothing) {
+  FakePlatform os;
+  TextChannel channel{os};
+  channel.endWrite();
+  EXPECT_TRUE(os.writes.empty());
+}
+
+}  // namespace
+}  // namespace console_runtime::testing
