@@ -22,9 +22,9 @@ using Text = std::string;
 using Extended = long double;
 
 // Program start and end.
-void startProgram();                       // plain run-time error reports
-void startProgramWithExceptionLayer();     // run-time errors become exceptions
-[[noreturn]] void endProgram();            // flush, close, exit code 0
+void startProgram();                    // plain run-time error reports
+void startProgramWithExceptionLayer();  // run-time errors become exceptions
+[[noreturn]] void endProgram();         // flush, close, exit code 0
 
 // Write operations.
 void writeText(int width, std::string_view text);
@@ -34,8 +34,8 @@ void endWrite();
 void endLine();
 
 // Read operations.
-void readLine(Text& text);                 // no length limit
-void readLine(BoundedText& text);          // at most 255 characters
+void readLine(Text& text);         // no length limit
+void readLine(BoundedText& text);  // at most 255 characters
 void readReal(double& value);
 void skipLine();
 

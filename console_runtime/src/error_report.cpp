@@ -21,20 +21,29 @@ void endReportLine(TextChannel& channel) {
 
 ExceptionDescription describeAsException(std::uint16_t number, Platform& os) {
   switch (number) {
-    case 101: return {"EInOutError", "Disk write error"};
-    case 106: return {"EInOutError", "Invalid numeric format"};
-    case 200: return {"EDivByZero", "Division by zero"};
-    case 203: return {"EOutOfMemory", "Out of memory"};
-    case 205: return {"EOverflow", "Floating point overflow"};
-    case 206: return {"EUnderflow", "Floating point underflow"};
-    case 207: return {"EInvalidOp", "Invalid floating point operation"};
-    case 215: return {"EIntOverflow", "Arithmetic overflow"};
-    default: return {"EInOutError", os.errorMessage(number)};
+    case 101:
+      return {"EInOutError", "Disk write error"};
+    case 106:
+      return {"EInOutError", "Invalid numeric format"};
+    case 200:
+      return {"EDivByZero", "Division by zero"};
+    case 203:
+      return {"EOutOfMemory", "Out of memory"};
+    case 205:
+      return {"EOverflow", "Floating point overflow"};
+    case 206:
+      return {"EUnderflow", "Floating point underflow"};
+    case 207:
+      return {"EInvalidOp", "Invalid floating point operation"};
+    case 215:
+      return {"EIntOverflow", "Arithmetic overflow"};
+    default:
+      return {"EInOutError", os.errorMessage(number)};
   }
 }
 
-void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number,
-                      std::uint32_t location, std::span<const std::uint32_t> frames) {
+void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number, std::uint32_t location,
+                      std::span<const std::uint32_t> frames) {
   channel.takeIoResult();
   if (form == ReportForm::runtimeError) {
     channel.writeText(0, "Runtime error ");

@@ -23,7 +23,7 @@ ExceptionDescription describeAsException(std::uint16_t number, Platform& os);
 
 // Writes the report through `channel`, line by line, each flushed. Failures
 // to write it are ignored.
-void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number,
-                      std::uint32_t location, std::span<const std::uint32_t> frames);
+void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number, std::uint32_t location,
+                      std::span<const std::uint32_t> frames);
 
 }  // namespace console_runtime

@@ -28,9 +28,7 @@ void resetProgramState(ReportForm form) {
   theReportForm = form;
 }
 
-[[gnu::noinline]] void startProgram() {
-  start(ReportForm::runtimeError, callerFrame(__builtin_frame_address(0)));
-}
+[[gnu::noinline]] void startProgram() { start(ReportForm::runtimeError, callerFrame(__builtin_frame_address(0))); }
 
 [[gnu::noinline]] void startProgramWithExceptionLayer() {
   start(ReportForm::unhandledException, callerFrame(__builtin_frame_address(0)));

@@ -39,14 +39,14 @@ class FakePlatform final : public Platform {
   int callingFrames(const void*, const void** out, int max) override;
   [[noreturn]] void exitProcess(int code) override;
 
-  std::deque<Chunk> input;        // what each fetch returns; empty = end of input
+  std::deque<Chunk> input;  // what each fetch returns; empty = end of input
   int fetches = 0;
-  std::string output;             // everything written
+  std::string output;  // everything written
   std::vector<std::string> writes;
   bool failWrites = false;
-  int shortWriteBy = 0;           // the system writes this many bytes fewer
+  int shortWriteBy = 0;  // the system writes this many bytes fewer
   bool multiByteConsole = false;
-  bool caseBlindLocale = false;   // a collation that calls hall and Hall equal
+  bool caseBlindLocale = false;         // a collation that calls hall and Hall equal
   std::uint32_t location = 0x0040ABCD;  // where any code address outside `frames` is
   std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};
 };

@@ -1,9 +1,10 @@
 // The console text channel against scripted input: what each read takes,
 // what stays for the next, and how many fetches it costs.
+#include "text_channel.hpp"
+
 #include <gtest/gtest.h>
 
 #include "fake_platform.hpp"
-#include "text_channel.hpp"
 
 namespace console_runtime::testing {
 namespace {

@@ -24,9 +24,7 @@ class BoundedText {
   constexpr std::string_view view() const { return {bytes_, length_}; }
   constexpr operator std::string_view() const { return view(); }
 
-  friend constexpr bool operator==(const BoundedText& a, const BoundedText& b) {
-    return a.view() == b.view();
-  }
+  friend constexpr bool operator==(const BoundedText& a, const BoundedText& b) { return a.view() == b.view(); }
 
  private:
   std::uint8_t length_ = 0;

@@ -1,11 +1,12 @@
 // The platform on Linux and other POSIX systems.
-#include <csignal>
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <string>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
 
 #include "platform.hpp"
 #include "x86_frames.hpp"
@@ -24,11 +25,16 @@ TrapHandler trapHandler = nullptr;
 std::uint16_t trapNumber(int code) {
   switch (code) {
     case FPE_INTDIV:
-    case FPE_FLTDIV: return 200;
-    case FPE_FLTOVF: return 205;
-    case FPE_FLTUND: return 206;
-    case FPE_INTOVF: return 215;
-    default: return 207;
+    case FPE_FLTDIV:
+      return 200;
+    case FPE_FLTOVF:
+      return 205;
+    case FPE_FLTUND:
+      return 206;
+    case FPE_INTOVF:
+      return 215;
+    default:
+      return 207;
   }
 }
 
