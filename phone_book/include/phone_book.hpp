@@ -2,6 +2,7 @@
 // under compareNames, and their telephone numbers.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "console_runtime.hpp"
@@ -15,6 +16,21 @@ using phoneString6 = std::string_view[SIZE];
 
 inline constexpr nameString6 names = {"Hall", "Harrison", "Hoyle", "Kimura", "Lopez", "Pike"};
 inline constexpr phoneString6 phones = {"555-6783", "555-0199", "555-9974", "555-2377", "555-7772", "555-1716"};
+
+// The same book as BoundedText values, for the program that reads its input
+// into a BoundedText.
+namespace bounded {
+
+constexpr std::array<console_runtime::BoundedText, SIZE> asBounded(const std::string_view (&texts)[SIZE]) {
+  std::array<console_runtime::BoundedText, SIZE> result{};
+  for (int i = 0; i < SIZE; ++i) result[i] = texts[i];
+  return result;
+}
+
+inline constexpr auto names = asBounded(phone_book::names);
+inline constexpr auto phones = asBounded(phone_book::phones);
+
+}  // namespace bounded
 
 // The user's locale order, case-sensitive, blanks counting, over both texts'
 // full lengths: -1, 0 or 1. Only identical texts compare as 0.

@@ -1,6 +1,8 @@
 """bisect_lookup: the dialogue, every name, line ends, names not in the book,
 and the console failures that stop it with exit code 217."""
 
+from reports import exception_report
+
 PROMPT = b"Enter the name to search for\r\n"
 
 BOOK = [
@@ -15,12 +17,6 @@ BOOK = [
 
 def found(name, phone):
     return PROMPT + b"The name " + name + b" is in the book\r\nThe number is " + phone + b"\r\n"
-
-
-def exception_report(message):
-    return (b"An unhandled exception occurred at $ADDR :\r\n"
-            b"EInOutError : " + message + b"\r\n"
-            b"  $ADDR\r\nFRAMES\r\n")
 
 
 CASES = [
@@ -69,6 +65,6 @@ CASES += [
     dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
          input=b"Kimura\n", output=b"", exit=217),
     dict(name="standard input is a directory", stdin="directory",
-         output=PROMPT + exception_report(b"Is a directory"), exit=217,
+         output=PROMPT + exception_report(b"EInOutError", b"Is a directory"), exit=217,
          only="posix", reason="a directory cannot be standard input under wine"),
 ]

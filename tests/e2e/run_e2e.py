@@ -157,6 +157,7 @@ def main():
     parser.add_argument("--emulator", default="", help="e.g. wine, for the Windows build")
     args = parser.parse_args()
 
+    sys.path.insert(0, os.path.dirname(os.path.abspath(args.table)))  # tables share helpers
     spec = importlib.util.spec_from_file_location("cases", args.table)
     table = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(table)

@@ -24,6 +24,8 @@ struct LineCase {
   std::string next;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadLineTest : public ::testing::TestWithParam<std::tuple<LineCase, Delivery>> {};
 
 TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
@@ -208,6 +210,8 @@ const WriteCase writeCases[] = {
     {"LargestInteger", [](TextChannel& c) { c.writeInteger(0, INT32_MAX); }, "2147483647"},
     {"WideField", [](TextChannel& c) { c.writeText(100, "x"); }, std::string(99, ' ') + "x"},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 

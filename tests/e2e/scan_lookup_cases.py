@@ -1,0 +1,53 @@
+"""scan_lookup: every name with its "got it!" line, names not in the book
+(input is read into a text of at most 255 characters), and the console
+failures that stop it with exit code 217."""
+
+from reports import exception_report
+
+PROMPT = b"Enter the name to search for\r\n"
+
+BOOK = [
+    (b"Hall", b"555-6783"),
+    (b"Harrison", b"555-0199"),
+    (b"Hoyle", b"555-9974"),
+    (b"Kimura", b"555-2377"),
+    (b"Lopez", b"555-7772"),
+    (b"Pike", b"555-1716"),
+]
+
+
+def found(name, phone):
+    return PROMPT + b"got it!\r\nThe name " + name + b" is in the book\r\nThe number is " + phone + b"\r\n"
+
+
+CASES = [
+    dict(name="the Pike dialogue", input=b"Pike\r\n", output=found(b"Pike", b"555-1716"), exit=0),
+]
+
+CASES += [dict(name=f"finds {name.decode()}", input=name + b"\n", output=found(name, phone), exit=0)
+          for name, phone in BOOK]
+
+NOT_FOUND = [
+    ("lower case", b"hall\n"),
+    ("a blank after", b"Hall \n"),
+    ("a blank before", b" Hall\n"),
+    ("an empty line", b"\r\n"),
+    ("empty input", b""),
+    ("a 300-character line", b"Kimura" * 50 + b"\n"),
+    ("a name padded with blanks past 255 characters", b"Hall" + b" " * 300 + b"\n"),
+    ("a name after the 255th character", b"x" * 255 + b"Hall\n"),
+    ("binary garbage", bytes(range(256)) * 64),
+]
+CASES += [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in NOT_FOUND]
+
+CASES += [
+    dict(name="the rest of a long line is discarded, not read as the name",
+         input=b"Hall" * 100 + b"\nPike\n", output=PROMPT, exit=0),
+    dict(name="the byte 26 ends the name", input=b"Lopez\x1a\n", output=found(b"Lopez", b"555-7772"), exit=0),
+    dict(name="standard output is /dev/full", stdout="/dev/full", input=b"Pike\n", output=b"", exit=217),
+    dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
+         input=b"Pike\n", output=b"", exit=217),
+    dict(name="standard input is a directory", stdin="directory",
+         output=PROMPT + exception_report(b"EInOutError", b"Is a directory"), exit=217,
+         only="posix", reason="a directory cannot be standard input under wine"),
+]
