@@ -11,6 +11,7 @@ A case is a dict:
   stdin    "bytes" (default), "directory", "closed" or "held-open"
   stdout   "capture" (default), "/dev/full", "broken-pipe" or "closed"
   env      extra environment variables
+  memory_limit  bytes of address space the program may use
   only     "posix" when the case cannot be reproduced under wine, with
   reason   why
 """
@@ -21,6 +22,7 @@ import re
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 ADDR = b"ADDR"
@@ -53,7 +55,8 @@ def open_stdin(case):
 
 
 def run_case(command, case, env):
-    """Returns (output bytes, exit code)."""
+    """Returns (output bytes, exit code, what the program or its checker
+    wrote to standard error)."""
     stdin_fd, feeder = open_stdin(case)
     stdout_kind = case.get("stdout", "capture")
     reader = None
@@ -78,11 +81,12 @@ def run_case(command, case, env):
             import resource
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
+    errors = tempfile.TemporaryFile()
     process = subprocess.Popen(
         command,
         stdin=stdin_fd if stdin_fd is not None else subprocess.DEVNULL,
         stdout=stdout_fd if stdout_fd is not None else subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
+        stderr=errors,
         env=env,
         preexec_fn=child_setup,
         close_fds=True,
@@ -104,7 +108,7 @@ def run_case(command, case, env):
                 output += chunk
         if case["prompt"] not in output:
             process.kill()
-            return output + b"<prompt not seen while input was held open>", process.wait()
+            return output + b"<prompt not seen while input was held open>", process.wait(), read_all(errors)
 
     if feeder is not None:
         data = case.get("input", b"")
@@ -132,8 +136,15 @@ def run_case(command, case, env):
         code = process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         process.kill()
-        return output + b"<timed out>", process.wait()
-    return output, code
+        return output + b"<timed out>", process.wait(), read_all(errors)
+    return output, code, read_all(errors)
+
+
+def read_all(file):
+    file.seek(0)
+    data = file.read()
+    file.close()
+    return data
 
 
 def drain(fd):
@@ -155,6 +166,10 @@ def main():
     parser.add_argument("--table", required=True, help="file holding CASES")
     parser.add_argument("--program", required=True)
     parser.add_argument("--emulator", default="", help="e.g. wine, for the Windows build")
+    parser.add_argument("--checker", default="",
+                        help="a tool the native program runs under, e.g. valgrind;-q;--error-exitcode=99")
+    parser.add_argument("--no-memory-limits", action="store_true",
+                        help="skip the cases with a memory limit (sanitizers reserve address space beyond any)")
     args = parser.parse_args()
 
     sys.path.insert(0, os.path.dirname(os.path.abspath(args.table)))  # tables share helpers
@@ -163,6 +178,8 @@ def main():
     spec.loader.exec_module(table)
 
     command = args.emulator.split(";") + [args.program] if args.emulator else [args.program]
+    if args.checker:
+        command = args.checker.split(";") + command
     env = dict(os.environ)
     passed = failed = skipped = 0
     for case in table.CASES:
@@ -170,8 +187,12 @@ def main():
             print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible under the emulator')}")
             skipped += 1
             continue
+        if case.get("memory_limit") and (args.checker or args.no_memory_limits):
+            print(f"SKIP {case['name']}: the checker's own address space does not fit under the limit")
+            skipped += 1
+            continue
         case_env = dict(env, **case.get("env", {}))
-        output, code = run_case(command, case, case_env)
+        output, code, errors = run_case(command, case, case_env)
         expected = case["output"]
         if code == case["exit"] and pattern_of(expected).match(output):
             print(f"PASS {case['name']}")
@@ -181,6 +202,8 @@ def main():
             print(f"  exit code: {code}, expected {case['exit']}")
             print(f"  output:   {shorten(output)}")
             print(f"  expected: {shorten(expected)}")
+            if errors:
+                print(f"  standard error:\n{errors.decode(errors='replace')[-3000:]}")
             failed += 1
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     sys.exit(1 if failed else 0)
