@@ -1,9 +1,20 @@
 #include "console_runtime/locale_order.hpp"
 
+#include <new>
+
 #include "platform/platform.hpp"
+#include "run_error.hpp"
 
 namespace console_runtime {
 
-int localeOrder(std::string_view a, std::string_view b) { return platform().compareLocale(a, b); }
+// The collation works on copies of the texts; a text that fits in memory once
+// but not twice is a heap overflow, as it is for the read that brought it.
+[[gnu::noinline]] int localeOrder(std::string_view a, std::string_view b) {
+  try {
+    return platform().compareLocale(a, b);
+  } catch (const std::bad_alloc&) {
+    stopAt(heapOverflow, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
+  }
+}
 
 }  // namespace console_runtime

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 
 #include "program_state.hpp"
 
@@ -51,6 +52,7 @@ WriteResult FakePlatform::write(const char* bytes, std::int32_t count) {
 }
 
 int FakePlatform::compareLocale(std::string_view a, std::string_view b) {
+  if (collationOutOfMemory) throw std::bad_alloc{};
   std::string foldedA(a), foldedB(b);
   if (caseBlindLocale) {
     for (char& c : foldedA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
