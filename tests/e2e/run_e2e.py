@@ -12,7 +12,8 @@ A case is a dict:
   stdout   "capture" (default), "/dev/full", "broken-pipe" or "closed"
   env      extra environment variables
   memory_limit  bytes of address space the program may use
-  only     "posix" when the case cannot be reproduced under wine, with
+  only     "posix" when the case cannot be reproduced under wine, "windows"
+           when it shows the Windows build alone (run under wine), with
   reason   why
 """
 import argparse
@@ -183,8 +184,8 @@ def main():
     env = dict(os.environ)
     passed = failed = skipped = 0
     for case in table.CASES:
-        if args.emulator and case.get("only") == "posix":
-            print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible under the emulator')}")
+        if case.get("only") == ("posix" if args.emulator else "windows"):
+            print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible on this platform')}")
             skipped += 1
             continue
         if case.get("memory_limit") and (args.checker or args.no_memory_limits):

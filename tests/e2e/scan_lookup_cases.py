@@ -49,5 +49,8 @@ CASES += [
          input=b"Pike\n", output=b"", exit=217),
     dict(name="standard input is a directory", stdin="directory",
          output=PROMPT + exception_report(b"EInOutError", b"Is a directory"), exit=217,
-         only="posix", reason="a directory cannot be standard input under wine"),
+         only="posix", reason="the Linux words for the failure; the Windows build has its own"),
+    dict(name="standard input is a directory", stdin="directory",
+         output=PROMPT + exception_report(b"EInOutError", b"Invalid function"), exit=217,
+         only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
 ]

@@ -1,0 +1,158 @@
+// The platform on 32-bit Windows (x86).
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform.hpp"
+#include "x86_frames.hpp"
+#include "x87_environment.hpp"
+
+namespace console_runtime {
+
+namespace {
+
+TrapHandler trapHandler = nullptr;
+
+// Run-time error numbers of the arithmetic exceptions; 0 for any other
+// exception, which is left to the system.
+std::uint16_t trapNumber(DWORD code) {
+  switch (code) {
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return 200;
+    case EXCEPTION_FLT_OVERFLOW:
+      return 205;
+    case EXCEPTION_FLT_UNDERFLOW:
+      return 206;
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+      return 207;
+    case EXCEPTION_INT_OVERFLOW:
+      return 215;
+    default:
+      return 0;
+  }
+}
+
+// The top-level filter: an arithmetic exception becomes a run-time error at
+// the faulting instruction; the stop never returns into the faulting code.
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
+  const std::uint16_t number = trapNumber(exception->ExceptionRecord->ExceptionCode);
+  if (number == 0) return EXCEPTION_CONTINUE_SEARCH;
+  // The trap leaves the x87 unit with its exception pending; the report is
+  // written with a clean one.
+  setFloatingPointEnvironment();
+  const CONTEXT& registers = *exception->ContextRecord;
+  trapHandler(number, reinterpret_cast<const void*>(registers.Eip), reinterpret_cast<const void*>(registers.Ebp));
+  ExitProcess(number);
+}
+
+// The system's own words for an error number: English like the rest of the
+// report where the system has them, else its default language; without the
+// closing period and line end.
+std::string_view messageOf(DWORD number) {
+  static char text[256];
+  constexpr DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  DWORD length = FormatMessageA(flags, nullptr, number, english, text, sizeof text, nullptr);
+  if (length == 0) length = FormatMessageA(flags, nullptr, number, 0, text, sizeof text, nullptr);
+  if (length == 0) return "Unknown error";
+  std::string_view message(text, length);
+  while (!message.empty() && std::string_view(".\r\n ").find(message.back()) != std::string_view::npos) {
+    message.remove_suffix(1);
+  }
+  return message;
+}
+
+class Win32Platform final : public Platform {
+ public:
+  void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
+    trapHandler = onTrap;
+    outermostFrame_ = outermostFrame;
+    input_ = GetStdHandle(STD_INPUT_HANDLE);
+    output_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetUnhandledExceptionFilter(onUnhandledException);
+    // Whatever the C start-up code left in the x87 unit, the program runs
+    // with the system's own floating-point environment.
+    setFloatingPointEnvironment();
+  }
+
+  FetchResult fetch(char* buffer, std::int32_t capacity) override {
+    DWORD count = 0;
+    if (ReadFile(input(), buffer, static_cast<DWORD>(capacity), &count, nullptr)) {
+      return {static_cast<std::int32_t>(count), 0};
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return {0, 0};  // the writer has gone: end of input
+    return {0, static_cast<std::uint16_t>(error == 0 ? ERROR_INVALID_FUNCTION : error)};
+  }
+
+  WriteResult write(const char* bytes, std::int32_t count) override {
+    DWORD written = 0;
+    if (!WriteFile(output(), bytes, static_cast<DWORD>(count), &written, nullptr)) return {0, true};
+    return {static_cast<std::int32_t>(written), false};
+  }
+
+  bool outputIsMultiByteConsole() override {
+    DWORD mode = 0;
+    if (!GetConsoleMode(output(), &mode)) return false;
+    switch (GetConsoleOutputCP()) {
+      case 1200:   // UTF-16 little endian
+      case 1201:   // UTF-16 big endian
+      case 12000:  // UTF-32 little endian
+      case 12001:  // UTF-32 big endian
+      case 65000:  // UTF-7
+      case 65001:  // UTF-8
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  int compareLocale(std::string_view a, std::string_view b) override {
+    // 1, 2, 3 for less, equal, greater; 0 when the system cannot compare,
+    // which leaves the order to the caller's byte tie-break.
+    const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
+                                      b.empty() ? "" : b.data(), static_cast<int>(b.size()));
+    return result == 0 ? 0 : result - 2;
+  }
+
+  std::string_view errorMessage(std::uint16_t number) override { return messageOf(number); }
+
+  // The image is linked at the classic fixed base (0x00400000) and not moved,
+  // so an address as it runs is the one i686-w64-mingw32-addr2line takes.
+  std::uint32_t codeLocation(const void* address) override {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
+  }
+
+  int callingFrames(const void* frame, const void** out, int max) override {
+    return walkFrames(frame, outermostFrame_, out, max);
+  }
+
+  void exitProcess(int code) override {
+    CloseHandle(input());
+    CloseHandle(output());
+    ExitProcess(static_cast<UINT>(code));
+  }
+
+ private:
+  // Before startProcess (a test of the collation, say) the handles are
+  // asked for when first needed.
+  HANDLE input() { return input_ ? input_ : GetStdHandle(STD_INPUT_HANDLE); }
+  HANDLE output() { return output_ ? output_ : GetStdHandle(STD_OUTPUT_HANDLE); }
+
+  const void* outermostFrame_ = nullptr;
+  HANDLE input_ = nullptr;
+  HANDLE output_ = nullptr;
+};
+
+constinit Win32Platform thePlatform;
+
+}  // namespace
+
+Platform& systemPlatform() { return thePlatform; }
+
+}  // namespace console_runtime
