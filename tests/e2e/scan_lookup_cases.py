@@ -54,3 +54,15 @@ CASES += [
          output=PROMPT + exception_report(b"EInOutError", b"Invalid function"), exit=217,
          only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
 ]
+
+# The fault matrix.
+from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory, closed_input, closed_output, garbage
+
+CASES += [
+    closed_output(exit=217),
+    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217),
+    dict(name="an 8 MiB line: its first 255 characters are compared", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
+    beyond_memory("a line larger than the memory the process may use is read in constant memory",
+                  LINE_BEYOND_MEMORY, PROMPT, 0),
+]
+CASES += garbage(lambda data: PROMPT, lambda data: 0)

@@ -1,0 +1,70 @@
+"""The fault matrix: what a console program meets besides well-formed answers.
+Standard output that cannot be written, standard input that cannot be read,
+bytes that are no text, lines longer than any buffer or than the memory the
+process may use. Each program's table appends the faults that apply to it,
+with that program's exact answer."""
+
+import random
+
+MIB = 1 << 20
+
+# The address space a process gets in the memory-limit cases: comfortably
+# more than a program needs to start, far less than the line it is given.
+MEMORY_LIMIT = 64 * MIB
+
+# A line larger than MEMORY_LIMIT.
+LINE_BEYOND_MEMORY = b"x" * (96 * MIB) + b"\n"
+
+# A line that fits into MEMORY_LIMIT once, but not twice.
+LINE_FITTING_ONCE = b"x" * (31 * MIB) + b"\n"
+
+EIGHT_MIB_LINE = b"Hoyle" + b"x" * (8 * MIB - 5) + b"\n"
+
+# Garbage on standard input: (label, bytes).
+GARBAGE = [
+    ("every byte value, from 255 down", bytes(range(255, -1, -1)) * 64),
+    ("random bytes", random.Random(26).randbytes(64 * 1024)),
+    ("high bytes and NULs without a line end", bytes([0] + list(range(128, 256))) * 512),
+    ("control bytes but no line end", bytes(b for b in range(1, 32) if b not in (10, 13, 26)) * 1024),
+]
+
+NOT_UNDER_WINE = "wine's standard handles are not the process's descriptors"
+
+
+def closed_output(exit):
+    """Standard output closed before the program starts: the first write fails."""
+    return dict(name="standard output is closed", stdout="closed", output=b"", exit=exit,
+                only="posix", reason=NOT_UNDER_WINE)
+
+
+def output_faults(exit):
+    """Every way a write can fail: the program ends with `exit` and nothing
+    reaches the reader."""
+    return [
+        dict(name="standard output is /dev/full", stdout="/dev/full", output=b"", exit=exit),
+        dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", output=b"",
+             exit=exit),
+        closed_output(exit),
+    ]
+
+
+def closed_input(output, exit):
+    return dict(name="standard input is closed", stdin="closed", output=output, exit=exit,
+                only="posix", reason=NOT_UNDER_WINE)
+
+
+def directory_input(output, exit):
+    return dict(name="standard input is a directory", stdin="directory", output=output, exit=exit,
+                only="posix", reason="a directory cannot be standard input under wine")
+
+
+def garbage(output_of, exit_of):
+    """One case per blob of GARBAGE; output_of and exit_of take the blob."""
+    return [dict(name=f"binary garbage: {label}", input=data, output=output_of(data), exit=exit_of(data))
+            for label, data in GARBAGE]
+
+
+def beyond_memory(name, input, output, exit):
+    """A case run with only MEMORY_LIMIT of address space."""
+    return dict(name=name, input=input, output=output, exit=exit, memory_limit=MEMORY_LIMIT,
+                only="posix", reason="wine needs more address space than the limit")
