@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace console_runtime {
 
 namespace {
 
 // Where the next line feed, carriage return or byte 26 stands in
-// [from, to), or `to` when there is none.
+// [from, to), or `to` when there is none. One memchr per stop byte, each
+// searching only up to the nearest stop found so far.
 const char* findStopByte(const char* from, const char* to) {
-  for (; from != to; ++from) {
-    const char byte = *from;
-    if (byte == lineFeed || byte == carriageReturn || byte == endOfInputMarker) break;
+  for (const char stop : {lineFeed, carriageReturn, endOfInputMarker}) {
+    if (const void* found = std::memchr(from, stop, static_cast<std::size_t>(to - from))) {
+      to = static_cast<const char*>(found);
+    }
   }
-  return from;
+  return to;
 }
 
 }  // namespace
@@ -128,16 +131,17 @@ void TextChannel::readLine(BoundedText& text) {
 }
 
 void TextChannel::readLine(std::string& text) {
-  text.clear();
   // Pieces of at most 255 bytes until one comes back shorter: a line of
-  // exactly 255·k characters ends with one empty piece.
+  // exactly 255·k characters ends with one empty piece. Each piece lands on
+  // the stack first, so a short line stays in the text's own storage and a
+  // long one grows it geometrically.
   constexpr int pieceSize = BoundedText::capacity;
-  int length = pieceSize;
+  char piece[pieceSize];
+  int length = readPiece(piece, pieceSize);
+  text.assign(piece, static_cast<std::size_t>(length));
   while (length == pieceSize) {
-    const std::size_t before = text.size();
-    text.resize(before + pieceSize);
-    length = readPiece(text.data() + before, pieceSize);
-    text.resize(before + static_cast<std::size_t>(length));
+    length = readPiece(piece, pieceSize);
+    text.append(piece, static_cast<std::size_t>(length));
   }
 }
 
