@@ -87,6 +87,7 @@ class Win32Platform final : public Platform {
     }
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return {0, 0};  // the writer has gone: end of input
+    // A failure is never numbered 0, which would read as none.
     return {0, static_cast<std::uint16_t>(error == 0 ? ERROR_INVALID_FUNCTION : error)};
   }
 
