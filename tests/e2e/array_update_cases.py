@@ -27,8 +27,8 @@ from fault_matrix import EIGHT_MIB_LINE, closed_input, closed_output, directory_
 
 CASES += [
     closed_output(exit=101),
-    closed_input(output=OUTPUT, exit=0),
-    directory_input(output=OUTPUT, exit=0),
+    closed_input(output=OUTPUT, exit=0, reports_failure=False),
+    directory_input(output=OUTPUT, exit=0, reports_failure=False),
     dict(name="an 8 MiB line on standard input", input=EIGHT_MIB_LINE, output=OUTPUT, exit=0),
 ]
 CASES += garbage(lambda data: OUTPUT, lambda data: 0)

@@ -80,7 +80,8 @@ OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
 
 CASES += [
     closed_output(exit=217),
-    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217),
+    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217,
+                 reports_failure=True),
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
     beyond_memory("a line that fits in memory once but not for the comparison", LINE_FITTING_ONCE,

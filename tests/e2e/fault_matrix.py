@@ -28,13 +28,14 @@ GARBAGE = [
     ("control bytes but no line end", bytes(b for b in range(1, 32) if b not in (10, 13, 26)) * 1024),
 ]
 
-NOT_UNDER_WINE = "wine's standard handles are not the process's descriptors"
+# Under wine a closed or unreadable standard input fails with wine's own
+# failure number and message.
+PLATFORM_MESSAGE = "the failure's number and message are the platform's"
 
 
 def closed_output(exit):
     """Standard output closed before the program starts: the first write fails."""
-    return dict(name="standard output is closed", stdout="closed", output=b"", exit=exit,
-                only="posix", reason=NOT_UNDER_WINE)
+    return dict(name="standard output is closed", stdout="closed", output=b"", exit=exit)
 
 
 def output_faults(exit):
@@ -48,14 +49,16 @@ def output_faults(exit):
     ]
 
 
-def closed_input(output, exit):
-    return dict(name="standard input is closed", stdin="closed", output=output, exit=exit,
-                only="posix", reason=NOT_UNDER_WINE)
+def closed_input(output, exit, reports_failure):
+    """Standard input closed before the program starts; a program that reads
+    it reports the platform's failure."""
+    case = dict(name="standard input is closed", stdin="closed", output=output, exit=exit)
+    return dict(case, only="posix", reason=PLATFORM_MESSAGE) if reports_failure else case
 
 
-def directory_input(output, exit):
-    return dict(name="standard input is a directory", stdin="directory", output=output, exit=exit,
-                only="posix", reason="a directory cannot be standard input under wine")
+def directory_input(output, exit, reports_failure):
+    case = dict(name="standard input is a directory", stdin="directory", output=output, exit=exit)
+    return dict(case, only="posix", reason=PLATFORM_MESSAGE) if reports_failure else case
 
 
 def garbage(output_of, exit_of):

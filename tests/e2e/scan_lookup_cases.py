@@ -60,7 +60,8 @@ from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory, clos
 
 CASES += [
     closed_output(exit=217),
-    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217),
+    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217,
+                 reports_failure=True),
     dict(name="an 8 MiB line: its first 255 characters are compared", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use is read in constant memory",
                   LINE_BEYOND_MEMORY, PROMPT, 0),
