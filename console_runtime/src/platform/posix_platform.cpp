@@ -55,8 +55,9 @@ void onArithmeticTrap(int, siginfo_t* info, void* context) {
 
 // Collation over texts that may hold NUL bytes: the pieces between NULs are
 // collated one after the other, a text that runs out first sorts first.
-int collate(std::string_view a, std::string_view b) {
-  std::string pieceA, pieceB;
+// strcoll wants terminated copies; `pieceA` and `pieceB` keep their storage
+// from call to call, as a lookup compares the same long text several times.
+int collate(std::string_view a, std::string_view b, std::string& pieceA, std::string& pieceB) {
   while (true) {
     const auto endA = a.find('\0');
     const auto endB = b.find('\0');
@@ -114,7 +115,7 @@ class PosixPlatform final : public Platform {
       std::setlocale(LC_COLLATE, "");  // the user's, from the environment
       localeLoaded_ = true;
     }
-    return collate(a, b);
+    return collate(a, b, pieceA_, pieceB_);
   }
 
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
@@ -141,6 +142,7 @@ class PosixPlatform final : public Platform {
  private:
   const void* outermostFrame_ = nullptr;
   bool localeLoaded_ = false;
+  std::string pieceA_, pieceB_;
 };
 
 constinit PosixPlatform thePlatform;
