@@ -115,7 +115,10 @@ class PosixPlatform final : public Platform {
       std::setlocale(LC_COLLATE, "");  // the user's, from the environment
       localeLoaded_ = true;
     }
-    return collate(a, b, pieceA_, pieceB_);
+    // Not members: a std::string member keeps clang from initializing the
+    // platform as a constant.
+    static std::string pieceA, pieceB;
+    return collate(a, b, pieceA, pieceB);
   }
 
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
@@ -142,7 +145,6 @@ class PosixPlatform final : public Platform {
  private:
   const void* outermostFrame_ = nullptr;
   bool localeLoaded_ = false;
-  std::string pieceA_, pieceB_;
 };
 
 constinit PosixPlatform thePlatform;
