@@ -1,0 +1,11 @@
+/* bisect_lookup's system calls with the answer Kimura. */
+#include "floor.h"
+
+int main(void) {
+  startLikeTheRuntime();
+  SAY("Enter the name to search for\r\n");
+  fetch();
+  SAY("The name Kimura is in the book\r\n");
+  SAY("The number is 555-2377\r\n");
+  endLikeTheRuntime();
+}

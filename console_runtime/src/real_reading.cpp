@@ -1,0 +1,150 @@
+// Reading real numbers: the token from the channel, its grammar, and its
+// value in the x87 extended format, stored into a double at the end. Each
+// rule is one short function below, stated at its head.
+#include "real_reading.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace console_runtime {
+
+namespace {
+
+// Bytes up to this code are blanks to the token reader: blanks, tabs, line
+// ends and other control codes.
+constexpr int lastBlank = 32;
+
+// The largest factor a power of ten is applied with at once; the rest
+// follows. Its own square would be beyond the extended format.
+constexpr int largestFactorPower = 4930;
+
+// Powers beyond these no longer change the answer, so exponents of any size
+// take the same few steps. Every nonzero digit string times 10^309 is beyond
+// the double range (the store stops with 205); every digit string of at most
+// 255 digits divided by 10^5000 is far below the smallest double (0).
+constexpr std::int64_t highestPower = 309;
+constexpr std::int64_t lowestPower = -5000;
+
+// Exponent digits past this magnitude make no difference either.
+constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How blank skipping ended.
+enum class Skipping { failed, atEndOfInput, beforeToken };
+
+// Blank skipping: fails at once at end of input or at a byte 26; otherwise
+// takes every byte up to code 32 (empty lines included: the program keeps
+// waiting) and ends at the first byte above 32, at end of input, or at a
+// byte 26, which it never takes.
+Skipping skipBlanks(TextChannel& channel) {
+  int next = channel.peekByte();
+  if (next < 0 || next == endOfInputMarker) return Skipping::failed;
+  while (next >= 0 && next != endOfInputMarker && next <= lastBlank) {
+    channel.takeByte();
+    next = channel.peekByte();
+  }
+  return next < 0 ? Skipping::atEndOfInput : Skipping::beforeToken;
+}
+
+// The token: bytes above code 32, at most 255 of them. What follows stays in
+// the input for the skipLine that closes the statement.
+std::string collectToken(TextChannel& channel) {
+  std::string token;
+  for (int next = channel.peekByte(); next > lastBlank && std::ssize(token) < tokenLimit; next = channel.peekByte()) {
+    token.push_back(static_cast<char>(next));
+    channel.takeByte();
+  }
+  return token;
+}
+
+// 10^n, built by repeated multiplication by ten.
+Extended tenToThe(int n) {
+  Extended power = 1;
+  for (int i = 0; i < n; ++i) power *= 10;
+  return power;
+}
+
+// The digits times ten to `power`: multiplied by 10^power when it is
+// positive, divided by 10^-power when it is negative. A power beyond 4930
+// is applied as 10^4930 first and the rest afterwards.
+Extended scaledByPowerOfTen(Extended digits, std::int64_t power) {
+  power = std::clamp(power, lowestPower, highestPower);
+  const bool divide = power < 0;
+  auto remaining = static_cast<int>(divide ? -power : power);
+  const auto apply = [&](int n) { digits = divide ? digits / tenToThe(n) : digits * tenToThe(n); };
+  if (remaining > largestFactorPower) {
+    apply(largestFactorPower);
+    remaining -= largestFactorPower;
+  }
+  apply(remaining);
+  return digits;
+}
+
+// A sign, "+" or "-", if one stands at `at`; true for "-".
+bool takeSign(std::string_view token, std::size_t& at) {
+  if (at == token.size() || (token[at] != '+' && token[at] != '-')) return false;
+  return token[at++] == '-';
+}
+
+}  // namespace
+
+// Token grammar: leading blanks and tabs; an optional sign; the digits of the
+// integer part; optionally "." and the digits of the fraction (a comma is no
+// decimal separator); at least one digit in all; optionally "E" or "e", an
+// optional sign and at least one digit; and nothing left over.
+//
+// The value: all digits of integer part and fraction accumulated as one
+// decimal integer in the extended format (times ten plus the digit, step by
+// step), scaled by ten to the exponent less the number of fraction digits,
+// then the sign applied.
+std::optional<Extended> convertToken(std::string_view token) {
+  std::size_t at = 0;
+  while (at < token.size() && (token[at] == ' ' || token[at] == '\t')) ++at;
+  const bool negative = takeSign(token, at);
+  Extended digits = 0;
+  int digitCount = 0;
+  int fractionDigits = 0;
+  for (; at < token.size() && isDigit(token[at]); ++at, ++digitCount) digits = digits * 10 + (token[at] - '0');
+  if (at < token.size() && token[at] == '.') {
+    for (++at; at < token.size() && isDigit(token[at]); ++at, ++digitCount, ++fractionDigits) {
+      digits = digits * 10 + (token[at] - '0');
+    }
+  }
+  if (digitCount == 0) return std::nullopt;
+  std::int64_t exponent = 0;
+  if (at < token.size() && (token[at] == 'E' || token[at] == 'e')) {
+    ++at;
+    const bool negativeExponent = takeSign(token, at);
+    if (at == token.size() || !isDigit(token[at])) return std::nullopt;
+    for (; at < token.size() && isDigit(token[at]); ++at) {
+      exponent = std::min(exponent * 10 + (token[at] - '0'), exponentCeiling);
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (at != token.size()) return std::nullopt;
+  const Extended value = scaledByPowerOfTen(digits, exponent - fractionDigits);
+  return negative ? -value : value;
+}
+
+// Reading a number: value 0 to begin with, nothing while a failure is
+// pending. Input that ends after skipped blanks reads as 0 without failure;
+// a token that is empty (end of input or a byte 26 where it should begin) or
+// malformed is failure 106. The extended result is stored into the double;
+// one too large for it stops the program with 205 right there.
+void readReal(TextChannel& channel, double& value) {
+  value = 0;
+  if (channel.ioResult() != 0) return;
+  const Skipping skipping = skipBlanks(channel);
+  if (channel.ioResult() != 0 || skipping == Skipping::atEndOfInput) return;  // a failed read, or 0
+  const std::string token = skipping == Skipping::beforeToken ? collectToken(channel) : std::string{};
+  if (channel.ioResult() != 0) return;
+  const std::optional<Extended> converted = convertToken(token);
+  if (!converted) {
+    channel.setIoResult(invalidNumericFormat);
+    return;
+  }
+  value = roundToDouble(*converted);
+}
+
+}  // namespace console_runtime
