@@ -1,0 +1,105 @@
+// writeFixed and readReal, beside snprintf("%.4f") and strtold on the same
+// values and tokens.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "console_runtime.hpp"
+#include "memory_platform.hpp"
+#include "program_state.hpp"
+#include "real_reading.hpp"
+#include "text_channel.hpp"
+
+namespace console_runtime::bench {
+namespace {
+
+// Values of every form writeFixed knows: small, with a carry, 13 and 17
+// integer digits, below one, negative, and in exponent form.
+constexpr double values[] = {905.75, 9.99996, 1234567890123.456, 12345678901234567.0, 0.00005, -3.25, 1e36};
+
+std::string label(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The program's console on a platform without a system behind it, for the
+// statements that work on it.
+class MemoryProgram {
+ public:
+  MemoryProgram() {
+    usePlatform(os);
+    resetProgramState(ReportForm::runtimeError);
+  }
+  ~MemoryProgram() {
+    usePlatform(systemPlatform());
+    resetProgramState(ReportForm::runtimeError);
+  }
+  MemoryPlatform os{""};
+};
+
+void writeFixedValue(benchmark::State& state) {
+  const double value = values[state.range(0)];
+  MemoryProgram program;
+  for (auto _ : state) {
+    writeFixed(6, 4, value);
+    benchmark::ClobberMemory();
+  }
+  endWrite();
+  state.SetLabel(label(value));
+}
+
+void snprintfValue(benchmark::State& state) {
+  const double value = values[state.range(0)];
+  char text[64];
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "%6.4f", value);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetLabel(label(value));
+}
+
+// A token of `digits` digits, a point after the first, and an exponent:
+// 251 digits make the longest token, 255 characters.
+std::string tokenOf(int digits) {
+  std::string token = "1";
+  if (digits > 1) token += ".";
+  for (int i = 1; i < digits; ++i) token += static_cast<char>('0' + i % 10);
+  return token + "e+3";
+}
+
+void readRealToken(benchmark::State& state) {
+  const std::string token = tokenOf(static_cast<int>(state.range(0)));
+  std::string lines;
+  while (lines.size() < bufferSize) lines += token + "\r\n";
+  MemoryPlatform os(lines);
+  TextChannel channel(os);
+  double value = 0;
+  for (auto _ : state) {
+    readReal(channel, value);
+    channel.skipLine();
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void strtoldToken(benchmark::State& state) {
+  const std::string token = tokenOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    char* end = nullptr;
+    long double value = std::strtold(token.c_str(), &end);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(end);
+  }
+}
+
+constexpr int lastValue = static_cast<int>(std::size(values)) - 1;
+BENCHMARK(writeFixedValue)->DenseRange(0, lastValue);
+BENCHMARK(snprintfValue)->DenseRange(0, lastValue);
+BENCHMARK(readRealToken)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251);
+BENCHMARK(strtoldToken)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251);
+
+}  // namespace
+}  // namespace console_runtime::bench
