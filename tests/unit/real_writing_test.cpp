@@ -75,6 +75,7 @@ const FixedCase otherDecimals[] = {
     {0, -2.5, "-3"},
     {0, 0, "0"},
     {0, 999.5, "1000"},
+    {0, 0.49999999999999989, "1"},  // nudged to exactly one half in the extended format: at least half rounds up
     {2, -1234.5678, "-1234.57"},
     {2, 0.125, "0.13"},  // an exact binary tie, which only the nudge rounds up
     {15, 0.1, "0.100000000000000"},
