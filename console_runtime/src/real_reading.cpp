@@ -14,8 +14,8 @@ namespace {
 // ends and other control codes.
 constexpr int lastBlank = 32;
 
-// The largest factor a power of ten is applied with at once; the rest
-// follows. Its own square would be beyond the extended format.
+// The largest power of ten applied at once: 10^4930 is near the top of the
+// extended format (about 1.19e4932).
 constexpr int largestFactorPower = 4930;
 
 // Powers beyond these no longer change the answer, so exponents of any size

@@ -25,7 +25,7 @@ constexpr int maxDecimals = 15;
 // Decimal exponents above this are written in exponent form (1e36 on).
 constexpr int largestFixedExponent = 35;
 
-// 10^n for n >= 0, from correctly rounded binary powers of ten: exact up to
+// 10^n for 0 <= n < 512, from correctly rounded binary powers of ten: exact up to
 // 10^27, within a few units of the last place beyond.
 Extended tenToThe(int n) {
   static constexpr Extended binaryPowers[] = {1e1L, 1e2L, 1e4L, 1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L};
