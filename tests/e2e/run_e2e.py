@@ -112,7 +112,7 @@ def run_case(command, case, env):
             return output + b"<prompt not seen while input was held open>", process.wait(), read_all(errors)
 
     if feeder is not None:
-        data = case.get("input", b"")
+        data = memoryview(case.get("input", b""))  # slices without copies: inputs reach 100 MiB
         try:
             while data:
                 _, writable, _ = select.select([], [feeder], [], TIMEOUT)

@@ -80,3 +80,27 @@ CASES = [
     dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", input=DIALOGUE,
          output=b"", exit=101),
 ]
+
+# The fault matrix.
+from fault_matrix import MIB, beyond_memory, closed_input, closed_output, directory_input, garbage
+
+CASES += [
+    closed_output(exit=101),
+    closed_input(output=prompts(1) + runtime_error_report(9), exit=9, reports_failure=True),
+    directory_input(output=prompts(1) + runtime_error_report(21), exit=21, reports_failure=True),
+    dict(name="8 MiB of blanks before a figure", input=b" " * (8 * MIB) + week(b"5", *SIX_ZEROS),
+         output=total(b"5.0000"), exit=0),
+    dict(name="8 MiB after a figure on its line", input=b"5 " + b"x" * (8 * MIB) + b"\n" + week(*SIX_ZEROS),
+         output=total(b"5.0000"), exit=0),
+    dict(name="an 8 MiB figure is read from its first 255 digits", input=week(b"1" * (8 * MIB), *SIX_ZEROS),
+         output=total(b" 1.11111111111111E+254"), exit=0),
+    beyond_memory("blanks beyond the memory the process may use are passed over in constant memory",
+                  b" " * (96 * MIB) + week(b"5", *SIX_ZEROS), total(b"5.0000"), 0),
+    dict(name="1e99999", input=week(b"1e99999", *SIX_ZEROS), output=prompts(1) + runtime_error_report(205),
+         exit=205),
+    dict(name="an exponent beyond 64 bits", input=week(b"1e99999999999999999999", *SIX_ZEROS),
+         output=prompts(1) + runtime_error_report(205), exit=205),
+]
+# Garbage that is all blanks to the reader reads as 0 for day 1 and leaves
+# nothing for day 2; any other garbage is no number for day 1.
+CASES += garbage(lambda data: prompts(2 if max(data) <= 32 else 1) + runtime_error_report(106), lambda data: 106)
