@@ -13,7 +13,7 @@ a floor that only reads standard input 256 bytes at a time; peak memory
 (the process's maximum resident set) against the line's length; time and
 memory per MiB of the line at 32 and 64 MiB against those at 16 MiB.
 
-Usage: bench/run_ratios.py [--build-dir DIR] [--rounds N] [--runs N]
+Usage: bench/run_ratios.py [--build-dir DIR] [--rounds N] [--runs N] [--cpu N]
 Builds the bench preset first unless --build-dir is given. Exits with 1 when
 a ratio misses its goal.
 """
@@ -198,6 +198,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=21, help="rounds of hyperfine per program")
     parser.add_argument("--runs", type=int, default=100, help="hyperfine runs per command and round")
     parser.add_argument("--long-line-rounds", type=int, default=3)
+    parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one this may use)")
     parser.add_argument("--long-line-runs", type=int, default=5)
     args = parser.parse_args()
 
@@ -210,6 +211,12 @@ def main():
                        stdout=subprocess.DEVNULL)
         build_dir = os.path.join(SOURCE_DIR, "build", "bench")
     bin_dir = os.path.join(os.path.abspath(build_dir), "bin")
+
+    # One processor for every run: no migrations, and far steadier times on a
+    # machine that is busy with other work.
+    cpu = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {cpu})
+    print(f"timing on processor {cpu}, {args.rounds} rounds of {args.runs} runs per program")
 
     report = Report()
     with tempfile.TemporaryDirectory() as work:
