@@ -51,7 +51,9 @@ Skipping skipBlanks(TextChannel& channel) {
 // the input for the skipLine that closes the statement.
 std::string collectToken(TextChannel& channel) {
   std::string token;
-  for (int next = channel.peekByte(); next > lastBlank && std::ssize(token) < tokenLimit; next = channel.peekByte()) {
+  while (std::ssize(token) < tokenLimit) {  // a full token asks for no further input
+    const int next = channel.peekByte();
+    if (next <= lastBlank) break;
     token.push_back(static_cast<char>(next));
     channel.takeByte();
   }

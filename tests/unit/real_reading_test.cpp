@@ -138,6 +138,16 @@ TEST(ReadReal, A300DigitTokenIsConvertedFromIts255FirstCharacters) {
   EXPECT_EQ(next, "next");
 }
 
+TEST(ReadReal, ATokenOf255CharactersEndingAFetchAsksForNoFurtherInput) {
+  FakePlatform os;
+  os.input = {{" " + std::string(255, '1')}, {"\n"}};
+  TextChannel channel{os};
+  double value = 0;
+  readReal(channel, value);
+  EXPECT_EQ(value, std::strtod(std::string(255, '1').c_str(), nullptr));
+  EXPECT_EQ(os.fetches, 1);
+}
+
 TEST(ReadReal, KeepsWaitingOverEmptyLinesAndFetchesNoFurther) {
   FakePlatform os;
   os.input = FakePlatform::asConsole("\n\n\n5\nnext\n");
