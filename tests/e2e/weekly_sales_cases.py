@@ -88,6 +88,8 @@ CASES += [
     closed_output(exit=101),
     closed_input(output=prompts(1) + runtime_error_report(9), exit=9, reports_failure=True),
     directory_input(output=prompts(1) + runtime_error_report(21), exit=21, reports_failure=True),
+    dict(name="standard input is a directory", stdin="directory", output=prompts(1) + runtime_error_report(1),
+         exit=1, only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION (1)"),
     dict(name="8 MiB of blanks before a figure", input=b" " * (8 * MIB) + week(b"5", *SIX_ZEROS),
          output=total(b"5.0000"), exit=0),
     dict(name="8 MiB after a figure on its line", input=b"5 " + b"x" * (8 * MIB) + b"\n" + week(*SIX_ZEROS),
