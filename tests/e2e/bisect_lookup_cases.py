@@ -84,7 +84,8 @@ CASES += [
                  reports_failure=True),
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
-    beyond_memory("a line that fits in memory once but not for the comparison", LINE_FITTING_ONCE,
-                  OUT_OF_MEMORY, 217),
+    # The C locale collates by bytes, where the line stands: no copy is needed.
+    dict(beyond_memory("a line that fits in memory once is compared in place", LINE_FITTING_ONCE, PROMPT, 0),
+         env={"LC_ALL": "C"}),
 ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)

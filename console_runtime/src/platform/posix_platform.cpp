@@ -74,6 +74,17 @@ int collate(std::string_view a, std::string_view b, std::string& pieceA, std::st
   }
 }
 
+// The C locale and its UTF-8 sibling collate by byte value, a NUL lowest:
+// then the texts are compared where they stand, however long they are.
+bool ordersByBytes(std::string_view localeName) {
+  return localeName == "C" || localeName == "POSIX" || localeName == "C.UTF-8" || localeName == "C.utf8";
+}
+
+int byteOrder(std::string_view a, std::string_view b) {
+  const int order = a.compare(b);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
 class PosixPlatform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
@@ -112,9 +123,11 @@ class PosixPlatform final : public Platform {
 
   int compareLocale(std::string_view a, std::string_view b) override {
     if (!localeLoaded_) {
-      std::setlocale(LC_COLLATE, "");  // the user's, from the environment
+      const char* name = std::setlocale(LC_COLLATE, "");  // the user's, from the environment
+      collatesByBytes_ = name == nullptr || ordersByBytes(name);
       localeLoaded_ = true;
     }
+    if (collatesByBytes_) return byteOrder(a, b);
     // Not members: a std::string member keeps clang from initializing the
     // platform as a constant.
     static std::string pieceA, pieceB;
@@ -145,6 +158,7 @@ class PosixPlatform final : public Platform {
  private:
   const void* outermostFrame_ = nullptr;
   bool localeLoaded_ = false;
+  bool collatesByBytes_ = false;
 };
 
 constinit PosixPlatform thePlatform;
