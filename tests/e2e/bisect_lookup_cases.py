@@ -87,5 +87,8 @@ CASES += [
     # The C locale collates by bytes, where the line stands: no copy is needed.
     dict(beyond_memory("a line that fits in memory once is compared in place", LINE_FITTING_ONCE, PROMPT, 0),
          env={"LC_ALL": "C"}),
+    # Another locale collates copies of the texts, for which there is no room.
+    dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
+                       LINE_FITTING_ONCE, OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora into seeds/<target>/: the inputs of
+the runtime's documented edge cases, in each target's input format. Run it
+again after changing a case; the seeds are kept in the repository."""
+import hashlib
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Operations of channel_fuzzer.
+READ_TEXT, READ_BOUNDED, SKIP_LINE, READ_REAL, WRITE_TEXT, WRITE_INTEGER, END_WRITE, END_LINE, \
+    WRITES_FAIL, WRITES_SHORT, TAKE_IO_RESULT = range(11)
+
+
+def channel(operations, fetches, data):
+    """operations: kinds or (kind, a, b); fetches: sizes (0 nothing, 255 a failure)."""
+    encoded = bytes([len(operations)])
+    for operation in operations:
+        kind, a, b = operation if isinstance(operation, tuple) else (operation, 0, 0)
+        encoded += bytes([kind, a, b])
+    return encoded + bytes([len(fetches)] + list(fetches)) + data
+
+
+def lines(data):
+    """Fetch sizes that deliver data a line at a time, as a console does."""
+    sizes, start = [], 0
+    while start < len(data):
+        end = data.find(b"\n", start)
+        end = len(data) if end < 0 else end + 1
+        size = end - start
+        while size > 254:
+            sizes.append(254)
+            size -= 254
+        sizes.append(size)
+        start = end
+    return sizes
+
+
+LINE_THEN_NEXT = [READ_TEXT, SKIP_LINE, READ_TEXT, SKIP_LINE]
+BOUNDED_THEN_NEXT = [READ_BOUNDED, SKIP_LINE, READ_TEXT, SKIP_LINE]
+SEVEN_FIGURES = [READ_REAL, SKIP_LINE] * 7 + [SKIP_LINE]
+
+CHANNEL = [
+    channel(LINE_THEN_NEXT, lines(b"\r\nHall\r\n"), b"\r\nHall\r\n"),
+    channel(LINE_THEN_NEXT, [], b"  Hall  \r\n"),
+    channel(LINE_THEN_NEXT, [], b"Hall\rPike\r"),
+    channel(LINE_THEN_NEXT, [5, 0, 3], b"Hall\r\nPike"),
+    channel(LINE_THEN_NEXT, [], b"Lopez\x1aPike\n"),
+    channel(LINE_THEN_NEXT, [], b"x" * 600 + b"\nPike\n"),
+    channel(LINE_THEN_NEXT, [], b"y" * 255 + b"\nPike\n"),
+    channel(BOUNDED_THEN_NEXT, lines(b"a" * 255 + b"b" * 45 + b"\r\nHall\r\n"), b"a" * 255 + b"b" * 45 + b"\r\nHall\r\n"),
+    channel(LINE_THEN_NEXT, [0, 0], b"Kimura\n"),
+    channel([READ_TEXT, SKIP_LINE], [255], b"Hall\n"),
+    channel(SEVEN_FIGURES, lines(b"100\n200\n150.5\n0\n75.25\n300\n80\n\n"), b"100\n200\n150.5\n0\n75.25\n300\n80\n\n"),
+    channel([READ_REAL, SKIP_LINE, READ_REAL, TAKE_IO_RESULT, SKIP_LINE, READ_REAL], [], b"12 34\n12abc\n\n\n  \t5\n"),
+    channel([READ_REAL, READ_REAL], [1, 0], b" \x1a7\n"),
+    channel([READ_REAL, SKIP_LINE, READ_TEXT], [], b"1" * 300 + b"\nnext\n"),
+    channel([(WRITE_TEXT, 21, 2), (WRITE_INTEGER, 4, 1), END_WRITE, (WRITE_TEXT, 0, 6), END_LINE], [], b""),
+    channel([(WRITES_FAIL, 1, 0), (WRITE_TEXT, 16, 1), END_LINE, TAKE_IO_RESULT, (WRITES_FAIL, 0, 0), END_LINE], [], b""),
+    channel([(WRITES_SHORT, 1, 0), (WRITE_TEXT, 255, 6), (WRITE_TEXT, 255, 6), END_WRITE], [], b""),
+]
+
+READ_REAL_TOKENS = [
+    b"12", b"+12", b"-7.5", b".5", b"5.", b"1e3", b"1E+03", b"2.5e-1", b"12abc", b"1,5", b"$10", b"e5", b".", b"+",
+    b"1e", b"1e+", b"1e400", b"1e-400", b"1" * 300, b"1e99999", b"1e-99999", b"1e2000000000", b"1e-2000000000",
+    b"0e99999", b"1.7976931348623157e308", b"1.7976931348623159e308", b"4.9406564584124654e-324",
+    b"2.4703282292062328e-324", b"2.2250738585072014e-308", b" \t12.5", b"-0", b"0.1", b"9007199254740993",
+]
+# Midpoints: "#", a double, a digit count.
+READ_REAL_MIDPOINTS = [b"#" + struct.pack("<d", value) + bytes([count])
+                       for value, count in [(1.0, 40), (0.1, 60), (1e308, 100), (5e-324, 20), (2.2250738585072014e-308, 90)]]
+
+# One byte of decimals, then the value as text.
+WRITE_FIXED = [bytes([4]) + text for text in [
+    b"0", b"150", b"0.00005", b"0.00004", b"2.5", b"-3.25", b"9.99996", b"1234567890123.456",
+    b"12345678901234567", b"1e36", b"9.99999999999999e35", b"999999999999999.5", b"1.7976931348623157e308",
+    b"4.9406564584124654e-324", b"-0", b"inf", b"-inf", b"nan", b"905.75", b"-12.5"]]
+WRITE_FIXED += [bytes([decimals]) + b"0.1" for decimals in (0, 15, 20)]
+WRITE_FIXED += [bytes([15]) + struct.pack("<d", 1 / 3)]
+
+
+def write(target, seeds):
+    folder = os.path.join(HERE, "seeds", target)
+    os.makedirs(folder, exist_ok=True)
+    for seed in seeds:
+        with open(os.path.join(folder, hashlib.sha1(seed).hexdigest()[:16]), "wb") as file:
+            file.write(seed)
+
+
+write("channel_fuzzer", CHANNEL)
+write("read_real_fuzzer", READ_REAL_TOKENS + READ_REAL_MIDPOINTS)
+write("write_fixed_fuzzer", WRITE_FIXED)
