@@ -12,6 +12,7 @@ A case is a dict:
   stdout   "capture" (default), "/dev/full", "broken-pipe" or "closed"
   env      extra environment variables
   memory_limit  bytes of address space the program may use
+  unchecked     why the case cannot run under the --checker, when it cannot
   only     "posix" when the case cannot be reproduced under wine, "windows"
            when it shows the Windows build alone (run under wine), with
   reason   why
@@ -190,6 +191,10 @@ def main():
             continue
         if case.get("memory_limit") and (args.checker or args.no_memory_limits):
             print(f"SKIP {case['name']}: the checker's own address space does not fit under the limit")
+            skipped += 1
+            continue
+        if case.get("unchecked") and args.checker:
+            print(f"SKIP {case['name']}: {case['unchecked']}")
             skipped += 1
             continue
         case_env = dict(env, **case.get("env", {}))

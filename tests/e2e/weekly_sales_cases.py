@@ -106,3 +106,13 @@ CASES += [
 # Garbage that is all blanks to the reader reads as 0 for day 1 and leaves
 # nothing for day 2; any other garbage is no number for day 1.
 CASES += garbage(lambda data: prompts(2 if max(data) <= 32 else 1) + runtime_error_report(106), lambda data: 106)
+
+# Under valgrind the x87 computes with a double's range and raises no traps:
+# a figure whose exponent has three digits or more reaches beyond that range
+# (on its way to a tiny value, or to the overflow stop), so it is checked
+# natively only.
+import re
+
+for case in CASES:
+    if re.search(rb"(?m)^[+-]?[0-9.]+[eE][+-]?[0-9]{3,}$", case.get("input", b"")):
+        case.setdefault("unchecked", "valgrind's x87 has neither the extended range nor floating-point traps")
