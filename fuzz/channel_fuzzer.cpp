@@ -246,8 +246,8 @@ void run(const std::uint8_t* data, std::size_t size) {
   for (const Operation& operation : operations) {
     switch (operation.kind) {
       case Kind::readText: {
-        std::string text = "old contents";
-        channel.readLine(text);
+        Text text{"old contents"};
+        check(channel.readLine(text), "readLine found no memory");
         const std::string expected = rules.readLine();
         if (text != expected) fail("readLine read another text", expected, text);
         checkText(text, "readLine took a line end or a byte 26");
@@ -324,8 +324,8 @@ void run(const std::uint8_t* data, std::size_t size) {
   channel.takeIoResult();
   rules.ioResult = 0;
   for (std::size_t line = 0; line <= fetchSizes.size() + input.size() / 64 + 2; ++line) {
-    std::string text;
-    channel.readLine(text);
+    Text text;
+    check(channel.readLine(text), "readLine found no memory");
     const std::string expected = rules.readLine();
     if (text != expected) fail("a later line reads differently", expected, text);
     channel.skipLine();

@@ -85,9 +85,8 @@ void run(std::string_view token) {
     fail("readReal read another value than the token converts to", token, value, read);
   }
   channel.skipLine();
-  std::string next;
-  channel.readLine(next);
-  if (next != "next") fail("readReal left another rest of the line", token, value, read);
+  Text next;
+  if (!channel.readLine(next) || next != "next") fail("readReal left another rest of the line", token, value, read);
 }
 
 }  // namespace

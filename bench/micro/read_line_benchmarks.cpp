@@ -28,14 +28,14 @@ void readLines(benchmark::State& state) {
   TextChannel channel(os);
   Target text;
   for (auto _ : state) {
-    channel.readLine(text);
+    static_cast<void>(channel.readLine(text));  // these lines always fit in memory
     channel.skipLine();
     benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (length + 2)));
 }
 
-void readLineText(benchmark::State& state) { readLines<std::string>(state); }
+void readLineText(benchmark::State& state) { readLines<Text>(state); }
 void readLineBoundedText(benchmark::State& state) { readLines<BoundedText>(state); }
 
 // The C library's peer: fgets from a stream over the same bytes.

@@ -8,15 +8,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console_runtime/bounded_text.hpp"
+#include "console_runtime/text.hpp"
 
 namespace console_runtime {
-
-// A text of any length, copied by value.
-using Text = std::string;
 
 // The x87 extended format, in which real arithmetic is carried out.
 using Extended = long double;

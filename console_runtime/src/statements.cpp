@@ -1,6 +1,4 @@
 // The channel operations a program calls, on the program's own console.
-#include <new>
-
 #include "console_runtime.hpp"
 #include "program_state.hpp"
 #include "real_reading.hpp"
@@ -17,12 +15,10 @@ void writeFixed(int width, int decimals, double value) {
 }
 void endWrite() { console().endWrite(); }
 void endLine() { console().endLine(); }
-// A line longer than the memory the process may use is a heap overflow.
+// A line longer than the memory the process may use is a heap overflow,
+// stopped where the program called readLine.
 [[gnu::noinline]] void readLine(Text& text) {
-  try {
-    console().readLine(text);
-  } catch (const std::bad_alloc&) {
-    text = Text{};
+  if (!console().readLine(text)) {
     stopAt(heapOverflow, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
   }
 }

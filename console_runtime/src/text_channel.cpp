@@ -130,19 +130,23 @@ void TextChannel::readLine(BoundedText& text) {
   text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
 }
 
-void TextChannel::readLine(std::string& text) {
+bool TextChannel::readLine(Text& text) {
   // Pieces of at most 255 bytes until one comes back shorter: a line of
   // exactly 255·k characters ends with one empty piece. Each piece lands on
   // the stack first, so a short line stays in the text's own storage and a
   // long one grows it geometrically.
   constexpr int pieceSize = BoundedText::capacity;
   char piece[pieceSize];
-  int length = readPiece(piece, pieceSize);
-  text.assign(piece, static_cast<std::size_t>(length));
-  while (length == pieceSize) {
+  text.clear();
+  int length = 0;
+  do {
     length = readPiece(piece, pieceSize);
-    text.append(piece, static_cast<std::size_t>(length));
-  }
+    if (!text.append({piece, static_cast<std::size_t>(length)})) {
+      text = Text{};  // the memory goes back before anything else needs it
+      return false;
+    }
+  } while (length == pieceSize);
+  return true;
 }
 
 void TextChannel::skipLine() {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console_runtime/bounded_text.hpp"
+#include "console_runtime/text.hpp"
 #include "platform/platform.hpp"
 
 namespace console_runtime {
@@ -32,8 +32,9 @@ class TextChannel {
   void endWrite();
   void endLine();
 
-  // Input.
-  void readLine(std::string& text);
+  // Input. Reading into a Text gives false when the line does not fit in
+  // memory; the text is then empty.
+  [[nodiscard]] bool readLine(Text& text);
   void readLine(BoundedText& text);
   void skipLine();
 

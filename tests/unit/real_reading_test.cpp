@@ -58,8 +58,8 @@ TEST_P(ReadRealTest, ReadsTheNumber) {
   EXPECT_EQ(channel.takeIoResult(), c.failure);
   if (c.failure != 0) return;
   channel.skipLine();
-  std::string next;
-  channel.readLine(next);
+  Text next;
+  EXPECT_TRUE(channel.readLine(next));
   EXPECT_EQ(next, c.next);
 }
 
@@ -133,8 +133,8 @@ TEST(ReadReal, A300DigitTokenIsConvertedFromIts255FirstCharacters) {
   readReal(channel, value);
   EXPECT_DOUBLE_EQ(value, std::strtod(std::string(255, '1').c_str(), nullptr));
   channel.skipLine();
-  std::string next;
-  channel.readLine(next);
+  Text next;
+  EXPECT_TRUE(channel.readLine(next));
   EXPECT_EQ(next, "next");
 }
 

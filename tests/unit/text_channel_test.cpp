@@ -33,12 +33,12 @@ TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
   FakePlatform os;
   os.input = deliver(delivery, c.input);
   TextChannel channel{os};
-  std::string text = "old contents";
-  channel.readLine(text);
+  Text text{"old contents"};
+  EXPECT_TRUE(channel.readLine(text));
   channel.skipLine();
   EXPECT_EQ(text, c.line);
-  std::string next;
-  channel.readLine(next);
+  Text next;
+  EXPECT_TRUE(channel.readLine(next));
   EXPECT_EQ(next, c.next);
   EXPECT_EQ(channel.ioResult(), 0);
 }
@@ -89,15 +89,15 @@ TEST(Fetching, OnlyWhenTheBufferIsUsedUpAndAtMost256Bytes) {
   FakePlatform os;
   os.input = {{"Hall\nPike\n"}, {"Lopez\n"}};
   TextChannel channel{os};
-  std::string text;
-  channel.readLine(text);
+  Text text;
+  EXPECT_TRUE(channel.readLine(text));
   channel.skipLine();
   EXPECT_EQ(os.fetches, 1);
-  channel.readLine(text);
+  EXPECT_TRUE(channel.readLine(text));
   channel.skipLine();
   EXPECT_EQ(text, "Pike");
   EXPECT_EQ(os.fetches, 1);  // the second line was already held
-  channel.readLine(text);
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(text, "Lopez");
   EXPECT_EQ(os.fetches, 2);
 }
@@ -106,17 +106,17 @@ TEST(Fetching, ALargeChunkIsTakenAtMost256BytesAtATime) {
   FakePlatform os;
   os.input = {{std::string(1000, 'q') + "\n"}};
   TextChannel channel{os};
-  std::string text;
-  channel.readLine(text);
-  EXPECT_EQ(text.size(), 1000u);
+  Text text;
+  EXPECT_TRUE(channel.readLine(text));
+  EXPECT_EQ(text.length(), 1000u);
   EXPECT_EQ(os.fetches, 4);
 }
 
 TEST(Fetching, EndOfInputFetchesTwiceForReadLineAndOnceForSkipLine) {
   FakePlatform os;
   TextChannel channel{os};
-  std::string text;
-  channel.readLine(text);
+  Text text;
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(os.fetches, 2);
   channel.skipLine();
   EXPECT_EQ(os.fetches, 3);
@@ -126,8 +126,8 @@ TEST(Fetching, AConsoleMayDeliverAfterSignallingTheEnd) {
   FakePlatform os;
   os.input = {{""}, {"Hall\r\n"}};  // Ctrl-Z style end, then another typed line
   TextChannel channel{os};
-  std::string text;
-  channel.readLine(text);
+  Text text;
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(text, "Hall");
 }
 
@@ -135,10 +135,10 @@ TEST(Fetching, NothingAfterTheMarker26IsEverFetched) {
   FakePlatform os;
   os.input = {{"Hall\x1a"}, {"Pike\n"}};
   TextChannel channel{os};
-  std::string text;
-  channel.readLine(text);
+  Text text;
+  EXPECT_TRUE(channel.readLine(text));
   channel.skipLine();
-  channel.readLine(text);
+  EXPECT_TRUE(channel.readLine(text));
   channel.skipLine();
   EXPECT_EQ(text, "");
   EXPECT_EQ(os.fetches, 1);
@@ -148,20 +148,20 @@ TEST(Failures, AFailedReadSetsIoResultAndEveryOperationThenDoesNothing) {
   FakePlatform os;
   os.input = {{"", 21}, {"Hall\n"}};
   TextChannel channel{os};
-  std::string text = "old";
-  channel.readLine(text);
+  Text text{"old"};
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(text, "");
   EXPECT_EQ(channel.ioResult(), 21);
   channel.skipLine();
   channel.writeText(0, "lost");
   channel.endLine();
-  channel.readLine(text);
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(text, "");
   EXPECT_EQ(os.fetches, 1);
   EXPECT_TRUE(os.writes.empty());
   EXPECT_EQ(channel.takeIoResult(), 21);
   EXPECT_EQ(channel.ioResult(), 0);
-  channel.readLine(text);
+  EXPECT_TRUE(channel.readLine(text));
   EXPECT_EQ(text, "Hall");
 }
 

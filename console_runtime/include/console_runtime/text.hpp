@@ -1,0 +1,62 @@
+// Text: a byte string of any length, copied by value.
+//
+// A short text (a name, a phone number, a typed answer) is held in place, in
+// the Text itself, so a normal dialogue never touches the heap. A longer one
+// lives in a heap block that grows geometrically with realloc: the C library
+// can then grow a large block where it stands (on Linux it remaps the pages
+// instead of copying them), so a line of many megabytes is read without
+// copying it over and over.
+//
+// Running out of memory is no exception here: append says so by returning
+// false, and the caller decides what the failure means.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace console_runtime {
+
+class Text {
+ public:
+  // Room for this many bytes in place; beyond it the text moves to the heap.
+  static constexpr std::size_t inPlaceCapacity = 32;
+
+  constexpr Text() = default;
+  // A copy of `bytes`. Copying throws std::bad_alloc when there is no memory,
+  // as every copy in C++ does.
+  explicit Text(std::string_view bytes);
+  Text(const Text& other);
+  Text(Text&& other) noexcept;
+  Text& operator=(const Text& other);
+  Text& operator=(Text&& other) noexcept;
+  ~Text();
+
+  std::size_t length() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  const char* data() const { return heap_ ? heap_ : inPlace_; }
+  std::string_view view() const { return {data(), length_}; }
+  operator std::string_view() const { return view(); }
+
+  // Makes the text empty; the storage stays for the next contents.
+  void clear() { length_ = 0; }
+
+  // Adds `bytes` (which must not lie in this text) at the end. Gives false,
+  // and leaves the text as it was, when there is no memory for them.
+  [[nodiscard]] bool append(std::string_view bytes);
+
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  // Makes room for at least `needed` bytes; false when there is no memory.
+  bool reserve(std::size_t needed);
+  // Gives the heap block back, if any; the text is empty and in place again.
+  void release();
+
+  char* heap_ = nullptr;  // the heap block, or nullptr while the text is in place
+  std::size_t length_ = 0;
+  std::size_t capacity_ = inPlaceCapacity;  // of wherever the bytes are
+  char inPlace_[inPlaceCapacity]{};
+};
+
+}  // namespace console_runtime

@@ -1,0 +1,105 @@
+// Text: copies that stay apart, growth that keeps every byte, the empty text.
+#include "console_runtime/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace console_runtime::testing {
+namespace {
+
+// Lengths on both sides of the move from in place to the heap.
+const std::size_t lengths[] = {0, 6, Text::inPlaceCapacity - 1, Text::inPlaceCapacity, Text::inPlaceCapacity + 1, 1000};
+
+// `length` bytes, NULs and high bytes among them.
+std::string bytesOf(std::size_t length, char seed) {
+  std::string bytes;
+  for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(seed + i * 37);
+  return bytes;
+}
+
+Text textOf(const std::string& bytes) { return Text{bytes}; }
+
+class TextCopyTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TextCopyTest, CopiesAreIndependentOfTheirOriginal) {
+  const std::string bytes = bytesOf(GetParam(), 'a');
+  Text original = textOf(bytes);
+  const Text constructed = original;
+  for (const std::size_t before : lengths) {
+    Text assigned = textOf(bytesOf(before, 'z'));
+    assigned = original;
+    EXPECT_EQ(assigned, bytes) << "assigned over a text of " << before << " bytes";
+    ASSERT_TRUE(assigned.append("tail"));
+    EXPECT_EQ(original, bytes);
+  }
+  ASSERT_TRUE(original.append(bytesOf(500, 'q')));
+  EXPECT_EQ(constructed, bytes);
+  original.clear();
+  EXPECT_EQ(constructed, bytes);
+
+  Text self = textOf(bytes);
+  const Text& same = self;
+  self = same;
+  EXPECT_EQ(self, bytes);
+}
+
+TEST_P(TextCopyTest, AMovedTextHandsOverItsBytesAndIsLeftEmptyAndUsable) {
+  const std::string bytes = bytesOf(GetParam(), 'm');
+  Text from = textOf(bytes);
+  Text constructed = std::move(from);
+  EXPECT_EQ(constructed, bytes);
+  EXPECT_TRUE(from.empty());
+  ASSERT_TRUE(from.append(bytesOf(300, 'n')));
+  EXPECT_EQ(from, bytesOf(300, 'n'));
+
+  for (const std::size_t before : lengths) {
+    Text assigned = textOf(bytesOf(before, 'z'));
+    assigned = std::move(constructed);
+    EXPECT_EQ(assigned, bytes) << "moved over a text of " << before << " bytes";
+    EXPECT_TRUE(constructed.empty());
+    constructed = std::move(assigned);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TextCopyTest, ::testing::ValuesIn(lengths));
+
+TEST(Text, GrownPieceByPieceItHoldsExactlyItsBytesNulsIncluded) {
+  // Pieces of 1 to 300 bytes, well past the size at which the C library
+  // moves a block to a mapping of its own, and then again after a clear.
+  Text text;
+  for (int round = 0; round < 2; ++round) {
+    std::string expected;
+    for (std::size_t piece = 1; expected.size() < (512u << 10); piece = piece % 300 + 1) {
+      const std::string bytes = bytesOf(piece, static_cast<char>(piece));
+      ASSERT_TRUE(text.append(bytes));
+      expected += bytes;
+      ASSERT_EQ(text.length(), expected.size());
+    }
+    EXPECT_NE(expected.find('\0'), std::string::npos);
+    EXPECT_TRUE(text == expected);  // not EXPECT_EQ: no half-megabyte message on failure
+    text.clear();
+    EXPECT_EQ(text, "");
+  }
+}
+
+TEST(Text, TheEmptyText) {
+  const Text empty;
+  EXPECT_EQ(empty.length(), 0u);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(empty, Text{""});
+  EXPECT_NE(empty, Text(std::string(1, '\0')));  // a NUL is a byte like any other
+
+  Text text;
+  ASSERT_TRUE(text.append(""));
+  EXPECT_EQ(text, empty);
+  ASSERT_TRUE(text.append("Hall"));
+  EXPECT_NE(text, empty);
+  text = empty;
+  EXPECT_EQ(text, "");
+}
+
+}  // namespace
+}  // namespace console_runtime::testing
