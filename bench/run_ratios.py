@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Each program against its floor, and bisect_lookup against a long line.
 
-A floor (bench/floors/) is the cheapest static C program that makes exactly
-the system calls its program makes on its normal input; this script first
-checks that with strace, then times both with hyperfine and prints the ratio
-beside its goal. hyperfine gives its commands no standard input, so every
+A floor (bench/floors/) is the cheapest C program, linked the same way as
+its program (static, or with the C library dynamic like the phone book
+programs), that makes exactly the system calls its program makes on its
+normal input; this script first checks that with strace, then times both
+with hyperfine and prints the ratio beside its goal. hyperfine gives its commands no standard input, so every
 command runs under with_input, which opens the input file and executes the
 program in its own process; the cost of with_input alone is subtracted.
 

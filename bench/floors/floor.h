@@ -1,10 +1,13 @@
 /* What every floor shares: the system calls the console runtime makes around
-   a program's own statements, and nothing else. A floor is the cheapest
-   program that makes exactly the system calls its program makes. */
+   a program's own statements, and nothing else. A floor is the cheapest C
+   program, linked the way its program is, that makes exactly the system
+   calls its program makes. */
 #ifndef FLOOR_H
 #define FLOOR_H
 
+#include <locale.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 /* One write system call of a text literal. */
@@ -27,6 +30,17 @@ static inline void startLikeTheRuntime(void) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, 0);
 }
+
+/* The start of a program that keeps the C library dynamic (the phone book
+   programs): the C++ runtime linked into it allocates its emergency
+   exception pool from the heap, and one allocation makes the same two brk
+   calls. */
+void* volatile cxxRuntimePool; /* volatile: the allocation stays */
+
+static inline void allocateLikeTheCxxRuntime(void) { cxxRuntimePool = malloc(1); }
+
+/* compareNames' first call: the user's collation, from the environment. */
+static inline void loadTheUsersCollation(void) { setlocale(LC_COLLATE, ""); }
 
 /* One fetch: one read of up to 256 bytes. */
 static inline void fetch(void) {
