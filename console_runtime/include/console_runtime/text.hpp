@@ -7,8 +7,9 @@
 // instead of copying them), so a line of many megabytes is read without
 // copying it over and over.
 //
-// Running out of memory is no exception here: append says so by returning
-// false, and the caller decides what the failure means.
+// Running out of memory while a text grows is no exception: append says so
+// by returning false, and the caller decides what the failure means (only a
+// copy, which has no result to say it with, throws std::bad_alloc).
 #pragma once
 
 #include <cstddef>
