@@ -160,8 +160,11 @@ class Rules {
     return true;
   }
 
+  // A failed flush drops the rest of the operation: nothing of it may come
+  // out later, ahead of the error report.
   void write(std::string_view bytes) {
     for (const char c : bytes) {
+      if (ioResult != 0) return;
       output_ += c;
       if (output_.size() == bufferSize) flush();
     }

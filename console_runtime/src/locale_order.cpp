@@ -13,7 +13,7 @@ namespace console_runtime {
   try {
     return platform().compareLocale(a, b);
   } catch (const std::bad_alloc&) {
-    stopAt(heapOverflow, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
+    stopAtCaller(heapOverflow);
   }
 }
 

@@ -15,9 +15,6 @@ void start(ReportForm form, const void* mainFrame) {
   platform().startProcess(stopOnTrap, mainFrame);
 }
 
-// The frame saved on entry is the caller's: main's, where frame walks end.
-const void* callerFrame(void* ownFrame) { return *static_cast<void* const*>(ownFrame); }
-
 }  // namespace
 
 TextChannel& console() { return theConsole; }
@@ -28,11 +25,9 @@ void resetProgramState(ReportForm form) {
   theReportForm = form;
 }
 
-[[gnu::noinline]] void startProgram() { start(ReportForm::runtimeError, callerFrame(__builtin_frame_address(0))); }
-
-[[gnu::noinline]] void startProgramWithExceptionLayer() {
-  start(ReportForm::unhandledException, callerFrame(__builtin_frame_address(0)));
-}
+// The caller's frame is main's, where frame walks end.
+[[gnu::noinline]] void startProgram() { start(ReportForm::runtimeError, callersFrame()); }
+[[gnu::noinline]] void startProgramWithExceptionLayer() { start(ReportForm::unhandledException, callersFrame()); }
 
 void endProgram() {
   theConsole.flush();

@@ -21,15 +21,14 @@ void stopAt(std::uint16_t number, const void* location, const void* frame) {
 
 void stopOnTrap(std::uint16_t number, const void* location, const void* frame) { stopAt(number, location, frame); }
 
-// The location is the check's return address in the program; the walk starts
-// at the program's frame.
 [[gnu::noinline]] void runError(std::uint16_t number, const void* location) {
-  stopAt(number, location, *static_cast<void* const*>(__builtin_frame_address(0)));
+  stopAt(number, location, callersFrame());
 }
 
+// The location is the check's return address in the program.
 [[gnu::noinline]] void checkIO() {
   const std::uint16_t number = console().takeIoResult();
-  if (number != 0) stopAt(number, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
+  if (number != 0) stopAtCaller(number);
 }
 
 std::uint16_t ioResult() { return console().ioResult(); }

@@ -18,4 +18,16 @@ inline constexpr int unhandledExceptionExitCode = 217;
 // The platform's hardware traps arrive here.
 void stopOnTrap(std::uint16_t number, const void* location, const void* frame);
 
+// Written in a runtime function, these speak of the code that called it. Each
+// frame begins with the caller's frame pointer; the functions that use them
+// are never inlined, so their frame and return address are their own.
+[[gnu::always_inline]] inline const void* callersFrame() {
+  return *static_cast<void* const*>(__builtin_frame_address(0));
+}
+
+// Stops at the place in the program that called the runtime function.
+[[gnu::always_inline]] [[noreturn]] inline void stopAtCaller(std::uint16_t number) {
+  stopAt(number, __builtin_return_address(0), callersFrame());
+}
+
 }  // namespace console_runtime

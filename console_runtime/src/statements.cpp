@@ -18,9 +18,7 @@ void endLine() { console().endLine(); }
 // A line longer than the memory the process may use is a heap overflow,
 // stopped where the program called readLine.
 [[gnu::noinline]] void readLine(Text& text) {
-  if (!console().readLine(text)) {
-    stopAt(heapOverflow, __builtin_return_address(0), *static_cast<void* const*>(__builtin_frame_address(0)));
-  }
+  if (!console().readLine(text)) stopAtCaller(heapOverflow);
 }
 void readLine(BoundedText& text) { console().readLine(text); }
 void readReal(double& value) { readReal(console(), value); }

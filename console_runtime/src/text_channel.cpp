@@ -24,8 +24,10 @@ const char* findStopByte(const char* from, const char* to) {
 
 // ---- output ----
 
+// A failed flush drops the rest of the operation: nothing of it may come out
+// later, ahead of the error report.
 void TextChannel::append(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && ioResult_ == 0) {
     const auto room = static_cast<std::size_t>(bufferSize - fill_);
     const auto part = std::min(room, bytes.size());
     std::memcpy(output_ + fill_, bytes.data(), part);

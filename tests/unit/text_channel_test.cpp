@@ -182,6 +182,18 @@ TEST(Failures, AFailedOrShortWriteIs101AndEmptiesTheBuffer) {
   }
 }
 
+TEST(Failures, WhatALongWriteHoldsAfterAFailedFlushIsDropped) {
+  FakePlatform os;
+  os.failWrites = true;
+  TextChannel channel{os};
+  channel.writeText(0, std::string(300, 'x'));  // the first 256 bytes fill the buffer, their flush fails
+  EXPECT_EQ(channel.takeIoResult(), 101);
+  os.failWrites = false;
+  channel.writeText(0, "Runtime error");
+  channel.endLine();
+  EXPECT_EQ(os.output, "Runtime error\r\n");
+}
+
 TEST(Failures, AShortWriteToAMultiByteConsoleCountsAsComplete) {
   FakePlatform os;
   os.shortWriteBy = 1;
