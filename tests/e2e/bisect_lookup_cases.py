@@ -1,18 +1,8 @@
 """bisect_lookup: the dialogue, every name, line ends, names not in the book,
 and the console failures that stop it with exit code 217."""
 
+from phone_book import PROMPT, each_name
 from reports import exception_report
-
-PROMPT = b"Enter the name to search for\r\n"
-
-BOOK = [
-    (b"Hall", b"555-6783"),
-    (b"Harrison", b"555-0199"),
-    (b"Hoyle", b"555-9974"),
-    (b"Kimura", b"555-2377"),
-    (b"Lopez", b"555-7772"),
-    (b"Pike", b"555-1716"),
-]
 
 
 def found(name, phone):
@@ -23,8 +13,7 @@ CASES = [
     dict(name="the Kimura dialogue", input=b"Kimura\r\n", output=found(b"Kimura", b"555-2377"), exit=0),
 ]
 
-CASES += [dict(name=f"finds {name.decode()}", input=name + b"\n", output=found(name, phone), exit=0)
-          for name, phone in BOOK]
+CASES += each_name(found)
 
 CASES += [
     dict(name="line ended by LF", input=b"Lopez\nrest", output=found(b"Lopez", b"555-7772"), exit=0),

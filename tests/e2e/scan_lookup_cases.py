@@ -2,18 +2,8 @@
 (input is read into a text of at most 255 characters), and the console
 failures that stop it with exit code 217."""
 
+from phone_book import PROMPT, each_name
 from reports import exception_report
-
-PROMPT = b"Enter the name to search for\r\n"
-
-BOOK = [
-    (b"Hall", b"555-6783"),
-    (b"Harrison", b"555-0199"),
-    (b"Hoyle", b"555-9974"),
-    (b"Kimura", b"555-2377"),
-    (b"Lopez", b"555-7772"),
-    (b"Pike", b"555-1716"),
-]
 
 
 def found(name, phone):
@@ -24,8 +14,7 @@ CASES = [
     dict(name="the Pike dialogue", input=b"Pike\r\n", output=found(b"Pike", b"555-1716"), exit=0),
 ]
 
-CASES += [dict(name=f"finds {name.decode()}", input=name + b"\n", output=found(name, phone), exit=0)
-          for name, phone in BOOK]
+CASES += each_name(found)
 
 NOT_FOUND = [
     ("lower case", b"hall\n"),

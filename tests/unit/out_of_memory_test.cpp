@@ -4,19 +4,14 @@
 
 #include "console_runtime/locale_order.hpp"
 #include "fake_platform.hpp"
+#include "process_end.hpp"
 #include "program_state.hpp"
 
 namespace console_runtime::testing {
 namespace {
 
 int exitCodeOfCollation() {
-  try {
-    localeOrder("Hall", "a name too long to copy");
-  } catch (const ProcessEnded& ended) {
-    return ended.code;
-  }
-  ADD_FAILURE() << "the process did not end";
-  return -1;
+  return exitCodeOf([] { localeOrder("Hall", "a name too long to copy"); });
 }
 
 TEST(OutOfMemory, ACollationWithoutMemoryStopsWithRunError203) {

@@ -3,20 +3,11 @@
 
 #include "console_runtime.hpp"
 #include "fake_platform.hpp"
+#include "process_end.hpp"
 #include "program_state.hpp"
 
 namespace console_runtime::testing {
 namespace {
-
-int exitCodeOf(void (*body)()) {
-  try {
-    body();
-  } catch (const ProcessEnded& ended) {
-    return ended.code;
-  }
-  ADD_FAILURE() << "the process did not end";
-  return -1;
-}
 
 TEST(RunError, ThePlainReport) {
   FakeProgram program;
