@@ -1,6 +1,6 @@
 """array_update: the listing before and after element 4 becomes 1949."""
 
-from reports import runtime_error_report
+from fault_matrix import output_faults, unread_input
 
 OUTPUT = (b"Before modificaiton\r\n"
           b"Element  is 1000\r\n"
@@ -18,17 +18,8 @@ OUTPUT = (b"Before modificaiton\r\n"
 CASES = [
     dict(name="the twelve lines", output=OUTPUT, exit=0),
     dict(name="input is ignored", input=b"5\n", output=OUTPUT, exit=0),
-    dict(name="standard output is /dev/full", stdout="/dev/full", output=b"", exit=101),
-    dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", output=b"", exit=101),
 ]
 
-# The fault matrix: standard input is never read, whatever it is.
-from fault_matrix import EIGHT_MIB_LINE, closed_input, closed_output, directory_input, garbage
-
-CASES += [
-    closed_output(exit=101),
-    closed_input(output=OUTPUT, exit=0, reports_failure=False),
-    directory_input(output=OUTPUT, exit=0, reports_failure=False),
-    dict(name="an 8 MiB line on standard input", input=EIGHT_MIB_LINE, output=OUTPUT, exit=0),
-]
-CASES += garbage(lambda data: OUTPUT, lambda data: 0)
+# The fault matrix: output that cannot be written; input, never read.
+CASES += output_faults(exit=101)
+CASES += unread_input(OUTPUT)

@@ -71,3 +71,12 @@ def beyond_memory(name, input, output, exit):
     """A case run with only MEMORY_LIMIT of address space."""
     return dict(name=name, input=input, output=output, exit=exit, memory_limit=MEMORY_LIMIT,
                 only="posix", reason="wine needs more address space than the limit")
+
+
+def unread_input(output):
+    """A program that never reads its input answers the same whatever it is."""
+    return [
+        closed_input(output=output, exit=0, reports_failure=False),
+        directory_input(output=output, exit=0, reports_failure=False),
+        dict(name="an 8 MiB line on standard input", input=EIGHT_MIB_LINE, output=output, exit=0),
+    ] + garbage(lambda data: output, lambda data: 0)

@@ -1,4 +1,7 @@
-"""What both lookup programs share: their prompt and the book they answer from."""
+"""What both lookup programs share: their prompt, the book they answer from,
+and how they fail on standard input that is a directory."""
+
+from reports import exception_report
 
 PROMPT = b"Enter the name to search for\r\n"
 
@@ -16,3 +19,14 @@ def each_name(found):
     """A case per person, typed exactly: their own number."""
     return [dict(name=f"finds {name.decode()}", input=name + b"\n", output=found(name, phone), exit=0)
             for name, phone in BOOK]
+
+
+def directory_input():
+    """Standard input a directory: the read fails in the platform's own words."""
+    case = dict(name="standard input is a directory", stdin="directory", exit=217)
+    return [
+        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Is a directory"),
+             only="posix", reason="the Linux words for the failure; the Windows build has its own"),
+        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Invalid function"),
+             only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
+    ]

@@ -2,7 +2,7 @@
 (input is read into a text of at most 255 characters), and the console
 failures that stop it with exit code 217."""
 
-from phone_book import PROMPT, each_name
+from phone_book import PROMPT, directory_input, each_name
 from reports import exception_report
 
 
@@ -36,13 +36,8 @@ CASES += [
     dict(name="standard output is /dev/full", stdout="/dev/full", input=b"Pike\n", output=b"", exit=217),
     dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
          input=b"Pike\n", output=b"", exit=217),
-    dict(name="standard input is a directory", stdin="directory",
-         output=PROMPT + exception_report(b"EInOutError", b"Is a directory"), exit=217,
-         only="posix", reason="the Linux words for the failure; the Windows build has its own"),
-    dict(name="standard input is a directory", stdin="directory",
-         output=PROMPT + exception_report(b"EInOutError", b"Invalid function"), exit=217,
-         only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
 ]
+CASES += directory_input()
 
 # The fault matrix.
 from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory, closed_input, closed_output, garbage
