@@ -6,7 +6,38 @@
 #include <new>
 #include <utility>
 
+#include "platform/large_blocks.hpp"
+
 namespace console_runtime {
+
+namespace {
+
+bool isLarge(std::size_t capacity) { return capacity >= largeBlockSize; }
+
+// A heap block of `capacity` bytes holding the first `length` bytes of
+// `block` (nullptr for none), which is given back unless it grew into the
+// new one; nullptr when there is no memory, and `block` is as it was.
+char* grow(char* block, std::size_t oldCapacity, std::size_t length, std::size_t capacity) {
+  if (!isLarge(capacity)) return static_cast<char*>(std::realloc(block, capacity));
+  if (block == nullptr || isLarge(oldCapacity)) {
+    return static_cast<char*>(resizeLargeBlock(block, oldCapacity, capacity));
+  }
+  auto* large = static_cast<char*>(resizeLargeBlock(nullptr, 0, capacity));
+  if (large == nullptr) return nullptr;
+  std::memcpy(large, block, length);
+  std::free(block);
+  return large;
+}
+
+void giveBack(char* block, std::size_t capacity) {
+  if (isLarge(capacity)) {
+    freeLargeBlock(block, capacity);
+  } else {
+    std::free(block);
+  }
+}
+
+}  // namespace
 
 Text::Text(std::string_view bytes) {
   if (!append(bytes)) throw std::bad_alloc();
@@ -37,7 +68,7 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-Text::~Text() { std::free(heap_); }
+Text::~Text() { giveBack(heap_, capacity_); }
 
 bool Text::append(std::string_view bytes) {
   if (bytes.empty()) return true;
@@ -52,13 +83,12 @@ bool Text::append(std::string_view bytes) {
 bool Text::reserve(std::size_t needed) {
   if (needed <= capacity_) return true;
   // Doubling: a text that grows piece by piece is moved only a handful of
-  // times in all, and a large block not at all where realloc remaps it.
+  // times in all, and a large block not at all where the system remaps it.
   std::size_t capacity = capacity_;
   while (capacity < needed) {
     capacity = capacity > std::numeric_limits<std::size_t>::max() / 2 ? needed : capacity * 2;
   }
-  // realloc of nullptr is malloc: the first block, for a text leaving its place.
-  auto* grown = static_cast<char*>(std::realloc(heap_, capacity));
+  char* grown = grow(heap_, capacity_, length_, capacity);
   if (grown == nullptr) return false;  // the old block, if any, is untouched
   if (heap_ == nullptr) std::memcpy(grown, inPlace_, length_);
   heap_ = grown;
@@ -67,7 +97,7 @@ bool Text::reserve(std::size_t needed) {
 }
 
 void Text::release() {
-  std::free(heap_);
+  giveBack(heap_, capacity_);
   heap_ = nullptr;
   capacity_ = inPlaceCapacity;
   length_ = 0;

@@ -6,11 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/large_blocks.hpp"
+
 namespace console_runtime::testing {
 namespace {
 
-// Lengths on both sides of the move from in place to the heap.
-const std::size_t lengths[] = {0, 6, Text::inPlaceCapacity - 1, Text::inPlaceCapacity, Text::inPlaceCapacity + 1, 1000};
+// Lengths on both sides of the moves from in place to the heap and from the
+// C library's heap to the system's large blocks.
+constexpr std::size_t inPlace = Text::inPlaceCapacity;
+const std::size_t lengths[] = {0, 6, inPlace - 1, inPlace, inPlace + 1, 1000, largeBlockSize - 1, largeBlockSize + 1};
 
 // `length` bytes, NULs and high bytes among them.
 std::string bytesOf(std::size_t length, char seed) {
@@ -30,26 +34,26 @@ TEST_P(TextCopyTest, CopiesAreIndependentOfTheirOriginal) {
   for (const std::size_t before : lengths) {
     Text assigned = textOf(bytesOf(before, 'z'));
     assigned = original;
-    EXPECT_EQ(assigned, bytes) << "assigned over a text of " << before << " bytes";
+    EXPECT_TRUE(assigned == bytes) << "assigned over a text of " << before << " bytes";
     ASSERT_TRUE(assigned.append("tail"));
-    EXPECT_EQ(original, bytes);
+    EXPECT_TRUE(original == bytes);
   }
   ASSERT_TRUE(original.append(bytesOf(500, 'q')));
-  EXPECT_EQ(constructed, bytes);
+  EXPECT_TRUE(constructed == bytes);
   original.clear();
-  EXPECT_EQ(constructed, bytes);
+  EXPECT_TRUE(constructed == bytes);
 
   Text self = textOf(bytes);
   const Text& same = self;
   self = same;
-  EXPECT_EQ(self, bytes);
+  EXPECT_TRUE(self == bytes);
 }
 
 TEST_P(TextCopyTest, AMovedTextHandsOverItsBytesAndIsLeftEmptyAndUsable) {
   const std::string bytes = bytesOf(GetParam(), 'm');
   Text from = textOf(bytes);
   Text constructed = std::move(from);
-  EXPECT_EQ(constructed, bytes);
+  EXPECT_TRUE(constructed == bytes);
   EXPECT_TRUE(from.empty());
   ASSERT_TRUE(from.append(bytesOf(300, 'n')));
   EXPECT_EQ(from, bytesOf(300, 'n'));
@@ -57,7 +61,7 @@ TEST_P(TextCopyTest, AMovedTextHandsOverItsBytesAndIsLeftEmptyAndUsable) {
   for (const std::size_t before : lengths) {
     Text assigned = textOf(bytesOf(before, 'z'));
     assigned = std::move(constructed);
-    EXPECT_EQ(assigned, bytes) << "moved over a text of " << before << " bytes";
+    EXPECT_TRUE(assigned == bytes) << "moved over a text of " << before << " bytes";
     EXPECT_TRUE(constructed.empty());
     constructed = std::move(assigned);
   }
@@ -66,19 +70,19 @@ TEST_P(TextCopyTest, AMovedTextHandsOverItsBytesAndIsLeftEmptyAndUsable) {
 INSTANTIATE_TEST_SUITE_P(Lengths, TextCopyTest, ::testing::ValuesIn(lengths));
 
 TEST(Text, GrownPieceByPieceItHoldsExactlyItsBytesNulsIncluded) {
-  // Pieces of 1 to 300 bytes, well past the size at which the C library
-  // moves a block to a mapping of its own, and then again after a clear.
+  // Pieces of 1 to 300 bytes, through every kind of storage and several
+  // growths of a large block, and then again after a clear.
   Text text;
   for (int round = 0; round < 2; ++round) {
     std::string expected;
-    for (std::size_t piece = 1; expected.size() < (512u << 10); piece = piece % 300 + 1) {
+    for (std::size_t piece = 1; expected.size() < 5 * largeBlockSize; piece = piece % 300 + 1) {
       const std::string bytes = bytesOf(piece, static_cast<char>(piece));
       ASSERT_TRUE(text.append(bytes));
       expected += bytes;
       ASSERT_EQ(text.length(), expected.size());
     }
     EXPECT_NE(expected.find('\0'), std::string::npos);
-    EXPECT_TRUE(text == expected);  // not EXPECT_EQ: no half-megabyte message on failure
+    EXPECT_TRUE(text == expected);  // not EXPECT_EQ: no message of megabytes on failure
     text.clear();
     EXPECT_EQ(text, "");
   }

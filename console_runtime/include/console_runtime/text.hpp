@@ -2,10 +2,10 @@
 //
 // A short text (a name, a phone number, a typed answer) is held in place, in
 // the Text itself, so a normal dialogue never touches the heap. A longer one
-// lives in a heap block that grows geometrically with realloc: the C library
-// can then grow a large block where it stands (on Linux it remaps the pages
-// instead of copying them), so a line of many megabytes is read without
-// copying it over and over.
+// lives in a heap block that grows geometrically, so a line of many
+// megabytes is moved only a handful of times; from a couple of megabytes on
+// the block comes straight from the system, which on Linux grows it by
+// remapping its pages instead of copying them.
 //
 // Running out of memory while a text grows is no exception: append says so
 // by returning false, and the caller decides what the failure means (only a

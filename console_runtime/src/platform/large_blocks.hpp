@@ -1,0 +1,22 @@
+// Storage for texts of megabytes: a line of 64 MiB must cost little more
+// than reading it. Blocks come from the system in whole pages, grow where
+// they stand or move without being copied, and are stored in large pages
+// where the system offers them, so storing such a line takes a few dozen
+// page faults instead of one per 4 KiB.
+#pragma once
+
+#include <cstddef>
+
+namespace console_runtime {
+
+// Blocks of at least this size come from here, smaller ones from the C
+// library: one large page.
+inline constexpr std::size_t largeBlockSize = std::size_t{2} << 20;
+
+// A block of `size` bytes holding what `block` (of `oldSize` bytes, or
+// nullptr for a new block) held. nullptr when there is no memory; `block` is then as it was.
+void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size);
+
+void freeLargeBlock(void* block, std::size_t size);
+
+}  // namespace console_runtime
