@@ -155,6 +155,24 @@ def milliseconds(seconds):
     return f"{seconds * 1e3:.3f} ms"
 
 
+def fresh_copies(bin_dir, work):
+    """A copy of every built executable in `work`, each written in one
+    piece. How the page cache holds an executable's file changes how fast it
+    starts: here one written in pieces of 512 bytes (as the linker may write
+    it) starts about 50 microseconds later than the same bytes written at
+    once, a fifth of a whole run. Written alike, a program and its floor
+    start alike."""
+    copies = os.path.join(work, "bin")
+    os.mkdir(copies)
+    for name in os.listdir(bin_dir):
+        with open(os.path.join(bin_dir, name), "rb") as original:
+            contents = original.read()
+        with open(os.path.join(copies, name), "wb", buffering=0) as copy:
+            copy.write(contents)
+        os.chmod(os.path.join(copies, name), 0o755)
+    return copies
+
+
 def whole_runs(report, bin_dir, work, args):
     for name, input in NORMAL_INPUT.items():
         program, floor = os.path.join(bin_dir, name), os.path.join(bin_dir, f"floor_{name}")
@@ -221,6 +239,7 @@ def main():
 
     report = Report()
     with tempfile.TemporaryDirectory() as work:
+        bin_dir = fresh_copies(bin_dir, work)
         whole_runs(report, bin_dir, work, args)
         long_lines(report, bin_dir, work, args)
     return 1 if report.missed else 0
