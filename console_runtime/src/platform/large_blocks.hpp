@@ -14,7 +14,8 @@ namespace console_runtime {
 inline constexpr std::size_t largeBlockSize = std::size_t{2} << 20;
 
 // A block of `size` bytes holding what `block` (of `oldSize` bytes, or
-// nullptr for a new block) held. nullptr when there is no memory; `block` is then as it was.
+// nullptr for a new block) held. nullptr when there is no memory; `block`
+// is then as it was.
 void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size);
 
 void freeLargeBlock(void* block, std::size_t size);
