@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fake_platform.hpp"
+#include "error_numbers.hpp"
 #include "number_token.hpp"
 #include "real_reading.hpp"
 #include "text_channel.hpp"
@@ -271,7 +272,7 @@ void run(const std::uint8_t* data, std::size_t size) {
         break;
       case Kind::readReal: {
         double value = -1;
-        readReal(channel, value);
+        channel.readReal(value);
         std::string token;
         const bool converted = rules.readToken(token);
         if (!converted || rules.ioResult != 0) check(value == 0, "readReal gave a value without a number");

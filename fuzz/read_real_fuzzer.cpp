@@ -80,7 +80,7 @@ void run(std::string_view token) {
   os.input = testing::FakePlatform::asConsole("\t " + std::string(token) + " rest\r\nnext\r\n");
   TextChannel channel{os};
   double read = -1;
-  readReal(channel, read);
+  channel.readReal(read);
   if (channel.ioResult() != 0 || std::memcmp(&read, &value, sizeof value) != 0) {
     fail("readReal read another value than the token converts to", token, value, read);
   }

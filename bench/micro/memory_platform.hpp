@@ -20,7 +20,8 @@ class MemoryPlatform final : public Platform {
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char*, std::int32_t count) override;
   bool outputIsMultiByteConsole() override { return false; }
-  int compareLocale(std::string_view a, std::string_view b) override { return a.compare(b); }
+  void loadUserLocale() override {}
+  std::optional<int> compareLocale(std::string_view a, std::string_view b) override { return a.compare(b); }
   std::string_view errorMessage(std::uint16_t) override { return "benchmark"; }
   std::uint32_t codeLocation(const void*) override { return 0; }
   int callingFrames(const void*, const void**, int) override { return 0; }

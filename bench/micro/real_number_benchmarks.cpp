@@ -8,8 +8,9 @@
 #include <string>
 
 #include "console_runtime.hpp"
+#include "fake_platform.hpp"
 #include "memory_platform.hpp"
-#include "program_state.hpp"
+#include "program.hpp"
 #include "real_reading.hpp"
 #include "text_channel.hpp"
 
@@ -30,15 +31,11 @@ std::string label(double value) {
 // statements that work on it.
 class MemoryProgram {
  public:
-  MemoryProgram() {
-    usePlatform(os);
-    resetProgramState(ReportForm::runtimeError);
-  }
-  ~MemoryProgram() {
-    usePlatform(systemPlatform());
-    resetProgramState(ReportForm::runtimeError);
-  }
   MemoryPlatform os{""};
+  Program program{os};
+
+ private:
+  testing::ProgramScope scope_{program};
 };
 
 void writeFixedValue(benchmark::State& state) {
@@ -79,7 +76,7 @@ void readRealToken(benchmark::State& state) {
   TextChannel channel(os);
   double value = 0;
   for (auto _ : state) {
-    readReal(channel, value);
+    channel.readReal(value);
     channel.skipLine();
     benchmark::DoNotOptimize(value);
   }

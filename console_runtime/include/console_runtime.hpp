@@ -11,17 +11,20 @@
 #include <string_view>
 
 #include "console_runtime/bounded_text.hpp"
+#include "console_runtime/real.hpp"
 #include "console_runtime/text.hpp"
 
 namespace console_runtime {
 
-// The x87 extended format, in which real arithmetic is carried out.
-using Extended = long double;
+// The two forms of the report a run-time error stop prints.
+enum class ReportForm {
+  runtimeError,        // "Runtime error N at $...", exit code N
+  unhandledException,  // "An unhandled exception occurred at $...", exit code 217
+};
 
 // Program start and end.
-void startProgram();                    // plain run-time error reports
-void startProgramWithExceptionLayer();  // run-time errors become exceptions
-[[noreturn]] void endProgram();         // flush, close, exit code 0
+void startProgram(ReportForm form = ReportForm::runtimeError);
+[[noreturn]] void endProgram();  // flush, close, exit code 0
 
 // Write operations.
 void writeText(int width, std::string_view text);
@@ -44,9 +47,5 @@ void checkIO();
 
 // Ends the program with a numbered run-time error at a code address.
 [[noreturn]] void runError(std::uint16_t number, const void* location);
-
-// Rounds an extended result to a double; an overflow stops the program here
-// with run-time error 205.
-double roundToDouble(Extended value);
 
 }  // namespace console_runtime

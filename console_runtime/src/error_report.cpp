@@ -1,5 +1,7 @@
 #include "error_report.hpp"
 
+#include "error_numbers.hpp"
+
 namespace console_runtime {
 
 namespace {
@@ -19,30 +21,7 @@ void endReportLine(TextChannel& channel) {
 
 }  // namespace
 
-ExceptionDescription describeAsException(std::uint16_t number, Platform& os) {
-  switch (number) {
-    case 101:
-      return {"EInOutError", "Disk write error"};
-    case 106:
-      return {"EInOutError", "Invalid numeric format"};
-    case 200:
-      return {"EDivByZero", "Division by zero"};
-    case 203:
-      return {"EOutOfMemory", "Out of memory"};
-    case 205:
-      return {"EOverflow", "Floating point overflow"};
-    case 206:
-      return {"EUnderflow", "Floating point underflow"};
-    case 207:
-      return {"EInvalidOp", "Invalid floating point operation"};
-    case 215:
-      return {"EIntOverflow", "Arithmetic overflow"};
-    default:
-      return {"EInOutError", os.errorMessage(number)};
-  }
-}
-
-void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number, std::uint32_t location,
+void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t number, std::uint32_t location,
                       std::span<const std::uint32_t> frames) {
   channel.takeIoResult();
   if (form == ReportForm::runtimeError) {
@@ -52,14 +31,15 @@ void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::
     writeAddress(channel, location);
     endReportLine(channel);
   } else {
-    const ExceptionDescription exception = describeAsException(number, os);
+    const ExceptionDescription exception = exceptionOf(number);
     channel.writeText(0, "An unhandled exception occurred at $");
     writeAddress(channel, location);
     channel.writeText(0, " :");
     endReportLine(channel);
     channel.writeText(0, exception.className);
     channel.writeText(0, " : ");
-    channel.writeText(0, exception.message);
+    // A failed read is told in the system's own words.
+    channel.writeText(0, exception.message.empty() ? channel.platform().errorMessage(number) : exception.message);
     endReportLine(channel);
   }
   channel.writeText(0, "  $");

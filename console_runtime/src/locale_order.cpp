@@ -1,20 +1,18 @@
 #include "console_runtime/locale_order.hpp"
 
-#include <new>
-
-#include "platform/platform.hpp"
+#include "error_numbers.hpp"
+#include "program.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {
 
-// The collation works on copies of the texts; a text that fits in memory once
-// but not twice is a heap overflow, as it is for the read that brought it.
+// The collation may need copies of the texts; a text that fits in memory
+// once but not twice stops the program, as it would for the read that
+// brought it.
 [[gnu::noinline]] int localeOrder(std::string_view a, std::string_view b) {
-  try {
-    return platform().compareLocale(a, b);
-  } catch (const std::bad_alloc&) {
-    stopAtCaller(heapOverflow);
-  }
+  const std::optional<int> order = program().console.platform().compareLocale(a, b);
+  if (!order) stopAtCaller(outOfMemory);
+  return *order;
 }
 
 }  // namespace console_runtime

@@ -1,37 +1,35 @@
-// Start and end of a program, and the channel it owns for its whole run.
-#include "console_runtime.hpp"
-#include "program_state.hpp"
+// Start and end of a program, and the program that runs.
+#include "program.hpp"
+
+#include "platform/x86_frames.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {
 
 namespace {
 
-TextChannel theConsole;
-ReportForm theReportForm = ReportForm::runtimeError;
-
-void start(ReportForm form, const void* mainFrame) {
-  theReportForm = form;
-  platform().startProcess(stopOnTrap, mainFrame);
-}
+Program systemProgram{systemPlatform()};
+Program* running = &systemProgram;
 
 }  // namespace
 
-TextChannel& console() { return theConsole; }
-ReportForm reportForm() { return theReportForm; }
+Program& program() { return *running; }
 
-void resetProgramState(ReportForm form) {
-  theConsole = TextChannel{};
-  theReportForm = form;
+Program& replaceProgram(Program& replacement) {
+  Program& replaced = *running;
+  running = &replacement;
+  return replaced;
 }
 
-// The caller's frame is main's, where frame walks end.
-[[gnu::noinline]] void startProgram() { start(ReportForm::runtimeError, callersFrame()); }
-[[gnu::noinline]] void startProgramWithExceptionLayer() { start(ReportForm::unhandledException, callersFrame()); }
+// The caller's frame is the program's outermost, where frame walks end.
+[[gnu::noinline]] void startProgram(ReportForm form) {
+  program().form = form;
+  program().console.platform().startProcess(stopOnTrap, callersFrame());
+}
 
 void endProgram() {
-  theConsole.flush();
-  platform().exitProcess(0);
+  program().console.flush();
+  program().console.platform().exitProcess(0);
   __builtin_unreachable();
 }
 

@@ -1,22 +1,18 @@
-// Reading real numbers: the token from the channel, its grammar, and its
-// value in the x87 extended format, stored into a double at the end. Each
-// rule is one short function below, stated at its head.
+// Reading real numbers: a token's grammar and its value in the x87 extended
+// format. Each rule is one short function below, stated at its head.
 #include "real_reading.hpp"
 
 #include <algorithm>
-#include <string>
+#include <cstdint>
 
 namespace console_runtime {
 
 namespace {
 
-// Bytes up to this code are blanks to the token reader: blanks, tabs, line
-// ends and other control codes.
-constexpr int lastBlank = 32;
-
 // The largest power of ten applied at once: 10^4930 is near the top of the
 // extended format (about 1.19e4932).
 constexpr int largestFactorPower = 4930;
+static_assert(largestFactorPower < 4932, "10^4930 itself must stay finite in the extended format");
 
 // Powers beyond these no longer change the answer, so exponents of any size
 // take the same few steps. Every nonzero digit string times 10^309 is beyond
@@ -24,44 +20,15 @@ constexpr int largestFactorPower = 4930;
 // 255 digits divided by 10^5000 is far below the smallest double (0).
 constexpr std::int64_t highestPower = 309;
 constexpr std::int64_t lowestPower = -5000;
+static_assert(-lowestPower <= 2 * largestFactorPower, "two factors reach every power that is applied");
 
 // Exponent digits past this magnitude make no difference either.
 constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// How blank skipping ended.
-enum class Skipping { failed, atEndOfInput, beforeToken };
-
-// Blank skipping: fails at once at end of input or at a byte 26; otherwise
-// takes every byte up to code 32 (empty lines included: the program keeps
-// waiting) and ends at the first byte above 32, at end of input, or at a
-// byte 26, which it never takes.
-Skipping skipBlanks(TextChannel& channel) {
-  int next = channel.peekByte();
-  if (next < 0 || next == endOfInputMarker) return Skipping::failed;
-  while (next >= 0 && next != endOfInputMarker && next <= lastBlank) {
-    channel.takeByte();
-    next = channel.peekByte();
-  }
-  return next < 0 ? Skipping::atEndOfInput : Skipping::beforeToken;
-}
-
-// The token: bytes above code 32, at most 255 of them. What follows stays in
-// the input for the skipLine that closes the statement.
-std::string collectToken(TextChannel& channel) {
-  std::string token;
-  while (std::ssize(token) < tokenLimit) {  // a full token asks for no further input
-    const int next = channel.peekByte();
-    if (next <= lastBlank) break;
-    token.push_back(static_cast<char>(next));
-    channel.takeByte();
-  }
-  return token;
-}
-
 // 10^n, built by repeated multiplication by ten.
-Extended tenToThe(int n) {
+Extended repeatedPowerOfTen(int n) {
   Extended power = 1;
   for (int i = 0; i < n; ++i) power *= 10;
   return power;
@@ -74,7 +41,7 @@ Extended scaledByPowerOfTen(Extended digits, std::int64_t power) {
   power = std::clamp(power, lowestPower, highestPower);
   const bool divide = power < 0;
   auto remaining = static_cast<int>(divide ? -power : power);
-  const auto apply = [&](int n) { digits = divide ? digits / tenToThe(n) : digits * tenToThe(n); };
+  const auto apply = [&](int n) { digits = divide ? digits / repeatedPowerOfTen(n) : digits * repeatedPowerOfTen(n); };
   if (remaining > largestFactorPower) {
     apply(largestFactorPower);
     remaining -= largestFactorPower;
@@ -127,26 +94,6 @@ std::optional<Extended> convertToken(std::string_view token) {
   if (at != token.size()) return std::nullopt;
   const Extended value = scaledByPowerOfTen(digits, exponent - fractionDigits);
   return negative ? -value : value;
-}
-
-// Reading a number: value 0 to begin with, nothing while a failure is
-// pending. Input that ends after skipped blanks reads as 0 without failure;
-// a token that is empty (end of input or a byte 26 where it should begin) or
-// malformed is failure 106. The extended result is stored into the double;
-// one too large for it stops the program with 205 right there.
-void readReal(TextChannel& channel, double& value) {
-  value = 0;
-  if (channel.ioResult() != 0) return;
-  const Skipping skipping = skipBlanks(channel);
-  if (channel.ioResult() != 0 || skipping == Skipping::atEndOfInput) return;  // a failed read, or 0
-  const std::string token = skipping == Skipping::beforeToken ? collectToken(channel) : std::string{};
-  if (channel.ioResult() != 0) return;
-  const std::optional<Extended> converted = convertToken(token);
-  if (!converted) {
-    channel.setIoResult(invalidNumericFormat);
-    return;
-  }
-  value = roundToDouble(*converted);
 }
 
 }  // namespace console_runtime

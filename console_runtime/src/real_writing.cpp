@@ -5,6 +5,7 @@
 #include "real_writing.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -27,8 +28,9 @@ constexpr int largestFixedExponent = 35;
 
 // 10^n for 0 <= n < 512, from correctly rounded binary powers of ten: exact up to
 // 10^27, within a few units of the last place beyond.
-Extended tenToThe(int n) {
+Extended approximatePowerOfTen(int n) {
   static constexpr Extended binaryPowers[] = {1e1L, 1e2L, 1e4L, 1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L};
+  assert(n >= 0 && n < 512);
   Extended power = 1;
   for (int bit = 0; n != 0; ++bit, n >>= 1) {
     if (n & 1) power *= binaryPowers[bit];
@@ -57,13 +59,14 @@ void carryInto(std::string& digits, std::size_t position) {
 // How many digits the integer part of a magnitude has; 0 below 1.
 int integerDigitCount(Extended magnitude) {
   int count = 0;
-  while (magnitude >= tenToThe(count)) ++count;
+  while (magnitude >= approximatePowerOfTen(count)) ++count;
   return count;
 }
 
 // Rule 4, up to 15 integer digits: all of them, most significant first.
 void produceIntegerDigits(Extended integerPart, std::string& digits) {
   if (integerPart == 0) return;
+  assert(integerPart < approximatePowerOfTen(digitBudget));  // at most 15 digits
   char reversed[digitBudget];
   int count = 0;
   for (auto n = static_cast<std::uint64_t>(integerPart); n != 0; n /= 10) reversed[count++] = char('0' + n % 10);
@@ -77,7 +80,8 @@ void produceLeadingDigits(Extended magnitude, int integerDigits, std::string& di
   // The first 16 digits as one whole number. Near a power of ten the
   // quotient may land just outside 16 digits; the nearest 16-digit number
   // then prints the same.
-  const Extended leading = std::clamp(std::floor(magnitude / tenToThe(integerDigits - 16)), 1e15L, 1e16L - 1);
+  const Extended leading =
+      std::clamp(std::floor(magnitude / approximatePowerOfTen(integerDigits - 16)), 1e15L, 1e16L - 1);
   auto n = static_cast<std::uint64_t>(leading);
   const auto sixteenth = static_cast<int>(n % 10);
   n /= 10;
@@ -98,7 +102,7 @@ int computedDecimals(int integerDigits, int decimals) { return std::min(digitBud
 // is added. A carry out of the fraction goes into the last integer digit.
 Extended roundedFraction(Extended fraction, int decimals, std::string& digits) {
   fraction *= 1 + roundCorr;
-  const Extended half = 0.5L / tenToThe(decimals);
+  const Extended half = 0.5L / approximatePowerOfTen(decimals);
   if (fraction >= half) fraction += half;
   if (fraction >= 1) {
     fraction -= 1;
@@ -155,6 +159,7 @@ std::string fixedForm(bool negative, const WorkDigits& work, int decimals) {
   if (decimals == 0) return text;
   text += '.';
   const std::string_view computed = digits.substr(std::min(before, digits.size()));
+  assert(computed.size() <= static_cast<std::size_t>(decimals));  // never more than asked for
   text += computed;
   text.append(static_cast<std::size_t>(decimals) - computed.size(), '0');
   return text;

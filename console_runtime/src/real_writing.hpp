@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console_runtime.hpp"
+#include "platform/x87_arithmetic.hpp"
 
 namespace console_runtime {
 

@@ -1,25 +1,27 @@
 #include "run_error.hpp"
 
 #include "console_runtime.hpp"
+#include "error_numbers.hpp"
 #include "error_report.hpp"
-#include "program_state.hpp"
+#include "program.hpp"
 
 namespace console_runtime {
 
 void stopAt(std::uint16_t number, const void* location, const void* frame) {
-  Platform& os = platform();
+  Program& running = program();
+  Platform& os = running.console.platform();
   const void* returnAddresses[maxFrameLines];
   const int count = os.callingFrames(frame, returnAddresses, maxFrameLines);
   std::uint32_t frames[maxFrameLines];
   for (int i = 0; i < count; ++i) frames[i] = os.codeLocation(returnAddresses[i]);
 
-  const ReportForm form = reportForm();
-  writeErrorReport(console(), os, form, number, os.codeLocation(location), {frames, static_cast<std::size_t>(count)});
-  os.exitProcess(form == ReportForm::unhandledException ? unhandledExceptionExitCode : number);
+  writeErrorReport(running.console, running.form, number, os.codeLocation(location),
+                   {frames, static_cast<std::size_t>(count)});
+  os.exitProcess(running.form == ReportForm::unhandledException ? unhandledExceptionExitCode : number);
   __builtin_unreachable();
 }
 
-void stopOnTrap(std::uint16_t number, const void* location, const void* frame) { stopAt(number, location, frame); }
+void stopOnTrap(Trap trap, const void* location, const void* frame) { stopAt(errorNumberOf(trap), location, frame); }
 
 [[gnu::noinline]] void runError(std::uint16_t number, const void* location) {
   stopAt(number, location, callersFrame());
@@ -27,10 +29,10 @@ void stopOnTrap(std::uint16_t number, const void* location, const void* frame) {
 
 // The location is the check's return address in the program.
 [[gnu::noinline]] void checkIO() {
-  const std::uint16_t number = console().takeIoResult();
+  const std::uint16_t number = program().console.takeIoResult();
   if (number != 0) stopAtCaller(number);
 }
 
-std::uint16_t ioResult() { return console().ioResult(); }
+std::uint16_t ioResult() { return program().console.ioResult(); }
 
 }  // namespace console_runtime

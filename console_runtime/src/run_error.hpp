@@ -4,28 +4,21 @@
 
 #include <cstdint>
 
+#include "platform/platform.hpp"
+#include "platform/x86_frames.hpp"
+
 namespace console_runtime {
 
-// The run-time error of a heap that cannot grow.
-inline constexpr std::uint16_t heapOverflow = 203;
-
-// The exit code of a program whose run-time error became an exception.
-inline constexpr int unhandledExceptionExitCode = 217;
-
-// Stops at `location`; the calling frames are walked from `frame`.
+// Stops the running program at `location`; the calling frames are walked
+// from `frame`. The report goes through the program's console.
 [[noreturn]] void stopAt(std::uint16_t number, const void* location, const void* frame);
 
 // The platform's hardware traps arrive here.
-void stopOnTrap(std::uint16_t number, const void* location, const void* frame);
+void stopOnTrap(Trap trap, const void* location, const void* frame);
 
-// Written in a runtime function, these speak of the code that called it. Each
-// frame begins with the caller's frame pointer; the functions that use them
-// are never inlined, so their frame and return address are their own.
-[[gnu::always_inline]] inline const void* callersFrame() {
-  return *static_cast<void* const*>(__builtin_frame_address(0));
-}
-
-// Stops at the place in the program that called the runtime function.
+// Stops at the place in the program that called the runtime function this
+// is written in; that function is never inlined, so the return address is
+// its own.
 [[gnu::always_inline]] [[noreturn]] inline void stopAtCaller(std::uint16_t number) {
   stopAt(number, __builtin_return_address(0), callersFrame());
 }

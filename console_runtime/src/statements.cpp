@@ -1,27 +1,27 @@
-// The channel operations a program calls, on the program's own console.
+// The channel operations a program calls, on the running program's console.
 #include "console_runtime.hpp"
-#include "program_state.hpp"
-#include "real_reading.hpp"
-#include "real_writing.hpp"
+#include "error_numbers.hpp"
+#include "program.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {
 
+namespace {
+TextChannel& console() { return program().console; }
+}  // namespace
+
 void writeText(int width, std::string_view text) { console().writeText(width, text); }
 void writeInteger(int width, std::int32_t value) { console().writeInteger(width, value); }
-void writeFixed(int width, int decimals, double value) {
-  if (console().ioResult() != 0) return;
-  console().writeText(width, formatFixed(decimals, value));
-}
+void writeFixed(int width, int decimals, double value) { console().writeFixed(width, decimals, value); }
 void endWrite() { console().endWrite(); }
 void endLine() { console().endLine(); }
-// A line longer than the memory the process may use is a heap overflow,
-// stopped where the program called readLine.
+// A line longer than the memory the process may use stops the program
+// where it called readLine.
 [[gnu::noinline]] void readLine(Text& text) {
-  if (!console().readLine(text)) stopAtCaller(heapOverflow);
+  if (!console().readLine(text)) stopAtCaller(outOfMemory);
 }
 void readLine(BoundedText& text) { console().readLine(text); }
-void readReal(double& value) { readReal(console(), value); }
+void readReal(double& value) { console().readReal(value); }
 void skipLine() { console().skipLine(); }
 
 }  // namespace console_runtime

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+
+#include "error_numbers.hpp"
+#include "platform/x87_arithmetic.hpp"
+#include "real_reading.hpp"
+#include "real_writing.hpp"
 
 namespace console_runtime {
 
 namespace {
+
+// Bytes up to this code are blanks to the token reader: blanks, tabs, line
+// ends and other control codes.
+constexpr int lastBlank = 32;
 
 // Where the next line feed, carriage return or byte 26 stands in
 // [from, to), or `to` when there is none. One memchr per stop byte, each
@@ -47,10 +57,10 @@ void TextChannel::flush() {
   if (fill_ == 0) return;
   const int count = fill_;
   fill_ = 0;  // emptied whether the write succeeds or not
-  const WriteResult result = os().write(output_, count);
+  const WriteResult result = os_->write(output_, count);
   if (result.failed) {
     ioResult_ = writeFailed;
-  } else if (result.written < count && !os().outputIsMultiByteConsole()) {
+  } else if (result.written < count && !os_->outputIsMultiByteConsole()) {
     ioResult_ = writeFailed;
   }
 }
@@ -76,6 +86,11 @@ void TextChannel::writeInteger(int width, std::int32_t value) {
   writeText(width, {first, static_cast<std::size_t>(digits + sizeof digits - first)});
 }
 
+void TextChannel::writeFixed(int width, int decimals, double value) {
+  if (ioResult_ != 0) return;
+  writeText(width, formatFixed(decimals, value));
+}
+
 void TextChannel::endWrite() {
   if (ioResult_ != 0) return;
   flush();
@@ -93,7 +108,7 @@ bool TextChannel::fetch() {
   readPosition_ = 0;
   endPosition_ = 0;
   if (ioResult_ != 0) return false;
-  const FetchResult result = os().fetch(input_, bufferSize);
+  const FetchResult result = os_->fetch(input_, bufferSize);
   if (result.error != 0) {
     ioResult_ = result.error;
     return false;
@@ -161,15 +176,58 @@ void TextChannel::skipLine() {
     readPosition_ += static_cast<int>(stop - from);
     if (stop != to) {
       if (*stop == endOfInputMarker) return;  // never taken
-      takeByte();
+      ++readPosition_;
       if (*stop == lineFeed) return;
       // A carriage return: a line feed right after it belongs to the same line end.
       if (bufferUsedUp() && !fetch()) return;
-      if (input_[readPosition_] == lineFeed) takeByte();
+      if (input_[readPosition_] == lineFeed) ++readPosition_;
       return;
     }
     if (!fetch()) return;
   }
+}
+
+// Blank skipping fails at once at end of input or at a byte 26, and the
+// token is then empty. Otherwise it takes every byte up to code 32 (empty
+// lines included: the program keeps waiting) and ends at the first byte
+// above 32, at end of input, or at a byte 26, which it never takes. The
+// token is the bytes above code 32 from there, at most 255 of them; what
+// follows stays in the input for the skipLine that closes the statement.
+bool TextChannel::readToken(BoundedText& token) {
+  if (ioResult_ != 0) return false;
+  int next = peekByte();
+  if (next < 0 || next == endOfInputMarker) return ioResult_ == 0;
+  while (next >= 0 && next != endOfInputMarker && next <= lastBlank) {
+    ++readPosition_;
+    next = peekByte();
+  }
+  if (next < 0) return false;  // a failed read, or input that ends after blanks
+  char bytes[tokenLimit];
+  int length = 0;
+  // A full token asks for no further input.
+  while (length < tokenLimit && (next = peekByte()) > lastBlank) {
+    bytes[length++] = static_cast<char>(next);
+    ++readPosition_;
+  }
+  if (ioResult_ != 0) return false;
+  token.assign({bytes, static_cast<std::size_t>(length)});
+  return true;
+}
+
+// Reading a number: 0 to begin with, and 0 without failure where the input
+// ends after blanks; a token that is empty or malformed is failure 106. The
+// extended result is stored into the double, where one too large for it
+// stops the program with 205.
+void TextChannel::readReal(double& value) {
+  value = 0;
+  BoundedText token;
+  if (!readToken(token)) return;
+  const std::optional<Extended> converted = convertToken(token);
+  if (!converted) {
+    ioResult_ = invalidNumericFormat;
+    return;
+  }
+  value = roundToDouble(*converted);
 }
 
 std::uint16_t TextChannel::takeIoResult() {

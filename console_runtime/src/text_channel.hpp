@@ -18,17 +18,20 @@ inline constexpr char lineFeed = 10;
 inline constexpr char carriageReturn = 13;
 inline constexpr char endOfInputMarker = 26;
 
-// What a failed or short write to standard output leaves in ioResult.
-inline constexpr std::uint16_t writeFailed = 101;
+// The longest token a number is read from.
+inline constexpr int tokenLimit = 255;
 
 class TextChannel {
  public:
-  constexpr TextChannel() = default;
   constexpr explicit TextChannel(Platform& os) : os_(&os) {}
+
+  // The platform behind the channel.
+  Platform& platform() const { return *os_; }
 
   // Output.
   void writeText(int width, std::string_view text);
   void writeInteger(int width, std::int32_t value);
+  void writeFixed(int width, int decimals, double value);
   void endWrite();
   void endLine();
 
@@ -36,33 +39,35 @@ class TextChannel {
   // memory; the text is then empty.
   [[nodiscard]] bool readLine(Text& text);
   void readLine(BoundedText& text);
+  // A malformed or missing number gives 0 and ioResult 106; a value too
+  // large for a double stops the program with run-time error 205.
+  void readReal(double& value);
   void skipLine();
-
-  // Byte-wise input for readers of tokens. peekByte fetches when the buffer
-  // is used up and gives -1 at end of input (or after a failure); the byte
-  // 26 is delivered like any other.
-  int peekByte();
-  void takeByte() { ++readPosition_; }
 
   // The pending failure: while it is not 0, every operation does nothing.
   std::uint16_t ioResult() const { return ioResult_; }
-  void setIoResult(std::uint16_t number) { ioResult_ = number; }
   std::uint16_t takeIoResult();
 
   // Hands what the output buffer holds to standard output.
   void flush();
 
  private:
-  Platform& os() { return os_ ? *os_ : platform(); }
   void append(std::string_view bytes);
   void appendBlanks(int count);
   bool bufferUsedUp() const { return readPosition_ >= endPosition_; }
   bool fetch();
+  // The next byte, fetching when the buffer is used up; -1 at end of input
+  // or after a failure. The byte 26 is delivered like any other.
+  int peekByte();
   // Reads one piece of the current line, of at most `limit` bytes, into
   // `piece`; gives its length.
   int readPiece(char* piece, int limit);
+  // Passes over blanks and reads the token after them into `token`; false
+  // when there is none to convert (a failure, or input that ends after
+  // blanks).
+  bool readToken(BoundedText& token);
 
-  Platform* os_ = nullptr;
+  Platform* os_;
   char output_[bufferSize]{};
   int fill_ = 0;
   char input_[bufferSize]{};

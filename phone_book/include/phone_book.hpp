@@ -2,7 +2,6 @@
 // under compareNames, and their telephone numbers.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "console_runtime.hpp"
@@ -17,20 +16,21 @@ using phoneString6 = std::string_view[SIZE];
 inline constexpr nameString6 names = {"Hall", "Harrison", "Hoyle", "Kimura", "Lopez", "Pike"};
 inline constexpr phoneString6 phones = {"555-6783", "555-0199", "555-9974", "555-2377", "555-7772", "555-1716"};
 
-// The same book as BoundedText values, for the program that reads its input
-// into a BoundedText.
-namespace bounded {
+// A column of the book as BoundedText values, for the program that reads its
+// input into a BoundedText.
+class BoundedColumn {
+ public:
+  constexpr explicit BoundedColumn(const std::string_view (&texts)[SIZE]) {
+    for (int i = 0; i < SIZE; ++i) entries_[i] = texts[i];
+  }
+  constexpr const console_runtime::BoundedText& operator[](int i) const { return entries_[i]; }
 
-constexpr std::array<console_runtime::BoundedText, SIZE> asBounded(const std::string_view (&texts)[SIZE]) {
-  std::array<console_runtime::BoundedText, SIZE> result{};
-  for (int i = 0; i < SIZE; ++i) result[i] = texts[i];
-  return result;
-}
+ private:
+  console_runtime::BoundedText entries_[SIZE];
+};
 
-inline constexpr auto names = asBounded(phone_book::names);
-inline constexpr auto phones = asBounded(phone_book::phones);
-
-}  // namespace bounded
+inline constexpr BoundedColumn boundedNames{names};
+inline constexpr BoundedColumn boundedPhones{phones};
 
 // The user's locale order, case-sensitive, blanks counting, over both texts'
 // full lengths: -1, 0 or 1. Only identical texts compare as 0.

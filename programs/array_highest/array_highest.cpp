@@ -5,11 +5,15 @@
 
 using namespace console_runtime;
 
+// The program's data and statements, in a namespace of their own: their
+// names (index, say) stay apart from the C library's.
+namespace array_highest {
+
 std::int16_t values[5] = {8, 1, 12, 6, 2};
 std::int16_t highest;
 std::int16_t index;
 
-int main() {
+void run() {
   startProgram();
 
   highest = values[0];
@@ -26,3 +30,7 @@ int main() {
 
   endProgram();
 }
+
+}  // namespace array_highest
+
+int main() { array_highest::run(); }

@@ -6,9 +6,12 @@
 
 using namespace console_runtime;
 
+// The program's data and statements, in a namespace of their own: their
+// names (index, say) stay apart from the C library's.
+namespace array_update {
+
 std::int16_t numbers[5] = {1000, 2, 3, 17, 50};
 std::int16_t element;
-std::int16_t index;
 
 void modifyElement(std::int16_t values[], std::int16_t index, std::int16_t size) {
   // A negative index is refused like one beyond the end: nothing outside the
@@ -23,7 +26,9 @@ void modifyElement(std::int16_t values[], std::int16_t index, std::int16_t size)
   }
 }
 
-int main() {
+std::int16_t index;  // the second listing's; modifyElement has an index of its own
+
+void run() {
   startProgram();
 
   writeText(0, "Before modificaiton");
@@ -61,3 +66,7 @@ int main() {
 
   endProgram();
 }
+
+}  // namespace array_update
+
+int main() { array_update::run(); }

@@ -8,12 +8,16 @@
 using namespace console_runtime;
 using namespace phone_book;
 
+// The program's data and statements, in a namespace of their own: their
+// names (index, say) stay apart from the C library's.
+namespace bisect_lookup {
+
 Text searchName;
 std::int32_t first, last, middle, position;
 bool found;
 
-int main() {
-  startProgramWithExceptionLayer();
+void run() {
+  startProgram(ReportForm::unhandledException);
 
   writeText(0, "Enter the name to search for");
   checkIO();
@@ -60,3 +64,7 @@ int main() {
 
   endProgram();
 }
+
+}  // namespace bisect_lookup
+
+int main() { bisect_lookup::run(); }

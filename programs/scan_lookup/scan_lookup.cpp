@@ -6,17 +6,21 @@
 #include "phone_book.hpp"
 
 using namespace console_runtime;
+using phone_book::boundedNames;
+using phone_book::boundedPhones;
 using phone_book::compareNames;
 using phone_book::SIZE;
-using phone_book::bounded::names;
-using phone_book::bounded::phones;
+
+// The program's data and statements, in a namespace of their own: their
+// names (index, say) stay apart from the C library's.
+namespace scan_lookup {
 
 BoundedText searchName;
 std::int16_t index;
 bool found;
 
-int main() {
-  startProgramWithExceptionLayer();
+void run() {
+  startProgram(ReportForm::unhandledException);
 
   writeText(0, "Enter the name to search for");
   checkIO();
@@ -30,7 +34,7 @@ int main() {
   index = 0;
   found = false;
   while (!found && index < SIZE) {
-    const int c = compareNames(names[index], searchName);
+    const int c = compareNames(boundedNames[index], searchName);
     if (c == 0) {
       found = true;
       writeText(0, "got it!");
@@ -53,7 +57,7 @@ int main() {
     checkIO();
     writeText(0, "The number is ");
     checkIO();
-    writeText(0, phones[index]);
+    writeText(0, boundedPhones[index]);
     checkIO();
     endLine();
     checkIO();
@@ -61,3 +65,7 @@ int main() {
 
   endProgram();
 }
+
+}  // namespace scan_lookup
+
+int main() { scan_lookup::run(); }

@@ -6,20 +6,24 @@
 
 using namespace console_runtime;
 
+// The program's data and statements, in a namespace of their own: their
+// names (index, say) stay apart from the C library's.
+namespace weekly_sales {
+
 double sales[7];
 std::int16_t day;
 double totalSales;
 
-// The sum of the first `count` values; each partial sum is rounded to a
-// double before the next addition (one beyond the double range stops the
-// program with run-time error 205).
+// The sum of the first `count` values. A Real rounds each partial sum to a
+// double before the next addition; one beyond the double range stops the
+// program with run-time error 205.
 double getTotal(const double values[], std::int16_t count) {
-  double sum = 0;
-  for (std::int16_t i = 0; i < count; i = i + 1) sum = roundToDouble(Extended{sum} + values[i]);
+  Real sum = 0;
+  for (std::int16_t i = 0; i < count; i = i + 1) sum = sum + values[i];
   return sum;
 }
 
-int main() {
+void run() {
   startProgram();
 
   for (day = 0; day <= 6; day = day + 1) {
@@ -54,3 +58,7 @@ int main() {
 
   endProgram();
 }
+
+}  // namespace weekly_sales
+
+int main() { weekly_sales::run(); }

@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "console_runtime.hpp"
+#include "error_numbers.hpp"
+#include "platform/x87_arithmetic.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
 

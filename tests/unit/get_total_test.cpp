@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+namespace weekly_sales {
 double getTotal(const double values[], std::int16_t count);
+}
+using weekly_sales::getTotal;
 
 namespace {
 

@@ -5,7 +5,10 @@
 
 #include "fake_platform.hpp"
 
+namespace array_update {
 void modifyElement(std::int16_t values[], std::int16_t index, std::int16_t size);
+}
+using array_update::modifyElement;
 
 namespace console_runtime::testing {
 namespace {

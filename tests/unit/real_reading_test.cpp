@@ -10,7 +10,6 @@
 
 #include "console_runtime.hpp"
 #include "fake_platform.hpp"
-#include "program_state.hpp"
 
 namespace console_runtime::testing {
 namespace {
@@ -53,7 +52,7 @@ TEST_P(ReadRealTest, ReadsTheNumber) {
   os.input = deliver(delivery, c.input);
   TextChannel channel{os};
   double value = -1;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(channel.takeIoResult(), c.failure);
   if (c.failure != 0) return;
@@ -130,7 +129,7 @@ TEST(ReadReal, A300DigitTokenIsConvertedFromIts255FirstCharacters) {
   os.input = FakePlatform::asConsole(std::string(300, '1') + "\nnext\n");
   TextChannel channel{os};
   double value = 0;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_DOUBLE_EQ(value, std::strtod(std::string(255, '1').c_str(), nullptr));
   channel.skipLine();
   Text next;
@@ -143,7 +142,7 @@ TEST(ReadReal, ATokenOf255CharactersEndingAFetchAsksForNoFurtherInput) {
   os.input = {{" " + std::string(255, '1')}, {"\n"}};
   TextChannel channel{os};
   double value = 0;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, std::strtod(std::string(255, '1').c_str(), nullptr));
   EXPECT_EQ(os.fetches, 1);
 }
@@ -153,7 +152,7 @@ TEST(ReadReal, KeepsWaitingOverEmptyLinesAndFetchesNoFurther) {
   os.input = FakePlatform::asConsole("\n\n\n5\nnext\n");
   TextChannel channel{os};
   double value = 0;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, 5);
   EXPECT_EQ(os.fetches, 4);
 }
@@ -163,7 +162,7 @@ TEST(ReadReal, EndOfInputAfterBlanksIsAskedForOnce) {
   os.input = FakePlatform::asConsole("\n");
   TextChannel channel{os};
   double value = -1;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(channel.ioResult(), 0);
   EXPECT_EQ(os.fetches, 2);
@@ -174,7 +173,7 @@ TEST(ReadReal, AFailedReadIsItsOwnFailureNot106) {
   os.input = {{"  \n"}, {"", 5}};
   TextChannel channel{os};
   double value = -1;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(channel.ioResult(), 5);
 }
@@ -183,9 +182,10 @@ TEST(ReadReal, DoesNothingWhileAFailureIsPending) {
   FakePlatform os;
   os.input = FakePlatform::asConsole("12\n");
   TextChannel channel{os};
-  channel.setIoResult(101);
+  os.failWrites = true;
+  channel.endLine();  // a failed write: 101 pending
   double value = -1;
-  readReal(channel, value);
+  channel.readReal(value);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(channel.ioResult(), 101);
   EXPECT_EQ(os.fetches, 0);

@@ -9,7 +9,6 @@
 
 #include "console_runtime.hpp"
 #include "fake_platform.hpp"
-#include "program_state.hpp"
 
 namespace console_runtime::testing {
 namespace {
@@ -134,9 +133,11 @@ TEST(WriteFixed, RightAlignsTheTextInTheWidth) {
 
 TEST(WriteFixed, DoesNothingWhileAFailureIsPending) {
   FakeProgram program;
-  console().setIoResult(101);
+  program.os.failWrites = true;
+  endLine();  // a failed write: 101 pending
+  program.os.failWrites = false;
   writeFixed(6, 4, 905.75);
-  console().setIoResult(0);
+  program.program.console.takeIoResult();
   endLine();
   EXPECT_EQ(program.os.output, "\r\n");
 }

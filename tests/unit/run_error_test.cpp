@@ -1,37 +1,93 @@
-// The run-time error stop: report shapes, exit codes, and checkIO's part.
+// The run-time error stop: for each way a program stops, in either report
+// form, the exit code and the exact report; and checkIO's part.
 #include <gtest/gtest.h>
 
 #include "console_runtime.hpp"
+#include "console_runtime/locale_order.hpp"
 #include "fake_platform.hpp"
 #include "process_end.hpp"
-#include "program_state.hpp"
 
 namespace console_runtime::testing {
 namespace {
 
-TEST(RunError, ThePlainReport) {
-  FakeProgram program;
-  EXPECT_EQ(exitCodeOf([] { runError(106, nullptr); }), 106);
-  EXPECT_EQ(program.os.output,
-            "Runtime error 106 at $0040ABCD\r\n"
-            "  $0040ABCD\r\n"
-            "  $00401234\r\n"
-            "  $00405678\r\n"
-            "\r\n");
+// The fake platform prints every code address as 0040ABCD, and its frames.
+constexpr const char* frameLines = "  $0040ABCD\r\n  $00401234\r\n  $00405678\r\n\r\n";
+
+std::string plainReport(int number) {
+  return "Runtime error " + std::to_string(number) + " at $0040ABCD\r\n" + frameLines;
 }
 
-TEST(RunError, TheExceptionLayerReportAndExitCode217) {
-  FakeProgram program;
-  resetProgramState(ReportForm::unhandledException);
-  program.os.frames = {0xDEADBEEF};
-  EXPECT_EQ(exitCodeOf([] { runError(101, nullptr); }), 217);
-  EXPECT_EQ(program.os.output,
-            "An unhandled exception occurred at $0040ABCD :\r\n"
-            "EInOutError : Disk write error\r\n"
-            "  $0040ABCD\r\n"
-            "  $DEADBEEF\r\n"
-            "\r\n");
+std::string exceptionReport(const std::string& exception) {
+  return "An unhandled exception occurred at $0040ABCD :\r\n" + exception + "\r\n" + frameLines;
 }
+
+struct StopCase {
+  const char* name;
+  ReportForm form;
+  void (*stop)(FakePlatform& os);  // prepares the platform, then stops the program
+  int exitCode;
+  std::string report;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+void failedWrite(FakePlatform& os) {
+  os.failWrites = true;
+  writeText(0, "Hall");
+  checkIO();
+  endLine();
+  checkIO();
+}
+
+void failedRead(FakePlatform& os) {
+  os.input = {{"", 21}};
+  Text text;
+  readLine(text);
+  checkIO();
+}
+
+void malformedNumber(FakePlatform& os) {
+  os.input = FakePlatform::asConsole("abc\n");
+  double value;
+  readReal(value);
+  checkIO();
+}
+
+// A text the collation cannot copy for want of memory.
+void collationOutOfMemory(FakePlatform& os) {
+  os.collationOutOfMemory = true;
+  localeOrder("Hall", "a name too long to copy");
+}
+
+const StopCase stopCases[] = {
+    {"RunError", ReportForm::runtimeError, [](FakePlatform&) { runError(106, nullptr); }, 106, plainReport(106)},
+    {"RunErrorAsException", ReportForm::unhandledException, [](FakePlatform&) { runError(101, nullptr); }, 217,
+     exceptionReport("EInOutError : Disk write error")},
+    // The report cannot be written either; the exit code stays.
+    {"FailedWrite", ReportForm::runtimeError, failedWrite, 101, ""},
+    {"FailedWriteAsException", ReportForm::unhandledException, failedWrite, 217, ""},
+    {"FailedRead", ReportForm::runtimeError, failedRead, 21, plainReport(21)},
+    {"FailedReadAsException", ReportForm::unhandledException, failedRead, 217,
+     exceptionReport("EInOutError : Is a directory")},
+    {"MalformedNumber", ReportForm::runtimeError, malformedNumber, 106, plainReport(106)},
+    {"MalformedNumberAsException", ReportForm::unhandledException, malformedNumber, 217,
+     exceptionReport("EInOutError : Invalid numeric format")},
+    {"CollationOutOfMemory", ReportForm::runtimeError, collationOutOfMemory, 203, plainReport(203)},
+    {"CollationOutOfMemoryAsException", ReportForm::unhandledException, collationOutOfMemory, 217,
+     exceptionReport("EOutOfMemory : Out of memory")},
+};
+
+class StopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopTest, EndsWithItsExitCodeAndReport) {
+  const StopCase& c = GetParam();
+  FakeProgram program{c.form};
+  EXPECT_EQ(exitCodeOf([&] { c.stop(program.os); }), c.exitCode);
+  EXPECT_EQ(program.os.output, c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunError, AtMostNineFrameLines) {
   FakeProgram program;
@@ -50,12 +106,6 @@ TEST(RunError, EachReportLineIsItsOwnWrite) {
             (std::vector<std::string>{"Runtime error 106 at $0040ABCD\r\n", "  $0040ABCD\r\n", "\r\n"}));
 }
 
-TEST(RunError, AReportThatCannotBeWrittenStillEndsWithTheNumber) {
-  FakeProgram program;
-  program.os.failWrites = true;
-  EXPECT_EQ(exitCodeOf([] { runError(106, nullptr); }), 106);
-}
-
 TEST(CheckIO, DoesNothingWhenNothingFailed) {
   FakeProgram program;
   writeText(0, "Hall");
@@ -63,44 +113,6 @@ TEST(CheckIO, DoesNothingWhenNothingFailed) {
   endLine();
   checkIO();
   EXPECT_EQ(program.os.output, "Hall\r\n");
-}
-
-TEST(CheckIO, AFailedWriteStopsWithRunError101) {
-  FakeProgram program;
-  program.os.failWrites = true;
-  EXPECT_EQ(exitCodeOf([] {
-              writeText(0, "Hall");
-              checkIO();
-              endLine();
-              checkIO();
-            }),
-            101);
-}
-
-TEST(CheckIO, AFailedReadStopsWithTheSystemsNumberOr217) {
-  {
-    FakeProgram program;
-    program.os.input = {{"", 21}};
-    EXPECT_EQ(exitCodeOf([] {
-                Text text;
-                readLine(text);
-                checkIO();
-              }),
-              21);
-    EXPECT_EQ(program.os.output.substr(0, 32), "Runtime error 21 at $0040ABCD\r\n ");
-  }
-  {
-    FakeProgram program;
-    resetProgramState(ReportForm::unhandledException);
-    program.os.input = {{"", 21}};
-    EXPECT_EQ(exitCodeOf([] {
-                Text text;
-                readLine(text);
-                checkIO();
-              }),
-              217);
-    EXPECT_NE(program.os.output.find("EInOutError : Is a directory\r\n"), std::string::npos);
-  }
 }
 
 TEST(EndProgram, FlushesAndExitsWithZero) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console_runtime.hpp"
+#include "platform/x87_arithmetic.hpp"
 
 using console_runtime::endLine;
 using console_runtime::writeInteger;

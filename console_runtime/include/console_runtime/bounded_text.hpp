@@ -17,7 +17,7 @@ class BoundedText {
 
   constexpr void assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < capacity ? text.size() : capacity);
-    for (int i = 0; i < length_; ++i) bytes_[i] = text[i];
+    for (std::size_t i = 0; i < length_; ++i) bytes_[i] = text[i];
   }
 
   constexpr int length() const { return length_; }

@@ -1,8 +1,10 @@
 // The one door to the operating system. Everything above it is shared by
-// every target; tests put a scripted fake in its place.
+// every target; tests put a scripted fake in its place by giving a program a
+// channel on the fake.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace console_runtime {
@@ -20,16 +22,19 @@ struct WriteResult {
   bool failed = false;
 };
 
-// Called by the platform when the hardware traps (floating-point overflow
-// and its kin): a run-time error number, the faulting code address and the
-// frame that was active there.
-using TrapHandler = void (*)(std::uint16_t number, const void* location, const void* frame);
+// The arithmetic faults the hardware traps on, in the platform's own terms
+// before the runtime gives them their run-time error numbers.
+enum class Trap { divisionByZero, overflow, underflow, invalidOperation, integerOverflow };
+
+// Called by the platform when the hardware traps: the fault, the faulting
+// code address and the frame that was active there. It never returns.
+using TrapHandler = void (*)(Trap trap, const void* location, const void* frame);
 
 class Platform {
  public:
   // Process start: floating-point environment, traps, broken pipes as
-  // failed writes. `outermostFrame` is the program's main frame, where the
-  // walk of calling frames ends.
+  // failed writes. `outermostFrame` is the program's outermost frame, where
+  // the walk of calling frames ends.
   virtual void startProcess(TrapHandler onTrap, const void* outermostFrame) = 0;
 
   // One read of standard input of at most `capacity` bytes.
@@ -42,9 +47,14 @@ class Platform {
   // that are complete.
   virtual bool outputIsMultiByteConsole() = 0;
 
-  // The user's default locale collation, case-sensitive: -1, 0 or 1.
-  // May call different texts equal.
-  virtual int compareLocale(std::string_view a, std::string_view b) = 0;
+  // Takes the user's collation from the environment. The first comparison
+  // does so by itself; calling it again takes the environment anew.
+  virtual void loadUserLocale() = 0;
+
+  // The user's default locale collation, case-sensitive: -1, 0 or 1; may
+  // call different texts equal. Nothing when the comparison needs memory
+  // that is not there.
+  virtual std::optional<int> compareLocale(std::string_view a, std::string_view b) = 0;
 
   // The system's own words for a failure number from fetch.
   virtual std::string_view errorMessage(std::uint16_t number) = 0;
@@ -63,10 +73,7 @@ class Platform {
   ~Platform() = default;
 };
 
-// The system's own platform, and the one the running program uses: the
-// system's unless a test put another in its place.
+// The system's own platform.
 Platform& systemPlatform();
-Platform& platform();
-void usePlatform(Platform& replacement);
 
 }  // namespace console_runtime

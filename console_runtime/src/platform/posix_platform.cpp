@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "console_runtime/text.hpp"
 #include "platform.hpp"
 #include "x86_frames.hpp"
 #include "x87_environment.hpp"
@@ -19,58 +20,19 @@ namespace console_runtime {
 
 namespace {
 
-TrapHandler trapHandler = nullptr;
-
-// Run-time error numbers of the arithmetic traps.
-std::uint16_t trapNumber(int code) {
+Trap trapOf(int code) {
   switch (code) {
     case FPE_INTDIV:
     case FPE_FLTDIV:
-      return 200;
+      return Trap::divisionByZero;
     case FPE_FLTOVF:
-      return 205;
+      return Trap::overflow;
     case FPE_FLTUND:
-      return 206;
+      return Trap::underflow;
     case FPE_INTOVF:
-      return 215;
+      return Trap::integerOverflow;
     default:
-      return 207;
-  }
-}
-
-void onArithmeticTrap(int, siginfo_t* info, void* context) {
-  const auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
-#if defined(__x86_64__)
-  const auto* location = reinterpret_cast<const void*>(registers[REG_RIP]);
-  const auto* frame = reinterpret_cast<const void*>(registers[REG_RBP]);
-#else
-  const auto* location = reinterpret_cast<const void*>(registers[REG_EIP]);
-  const auto* frame = reinterpret_cast<const void*>(registers[REG_EBP]);
-#endif
-  // The signal handler starts with a clean floating-point state; the stop
-  // never returns into the faulting code.
-  trapHandler(trapNumber(info->si_code), location, frame);
-  _exit(trapNumber(info->si_code));
-}
-
-// Collation over texts that may hold NUL bytes: the pieces between NULs are
-// collated one after the other, a text that runs out first sorts first.
-// strcoll wants terminated copies; `pieceA` and `pieceB` keep their storage
-// from call to call, as a lookup compares the same long text several times.
-int collate(std::string_view a, std::string_view b, std::string& pieceA, std::string& pieceB) {
-  while (true) {
-    const auto endA = a.find('\0');
-    const auto endB = b.find('\0');
-    pieceA.assign(a.substr(0, endA));
-    pieceB.assign(b.substr(0, endB));
-    const int order = std::strcoll(pieceA.c_str(), pieceB.c_str());
-    if (order != 0) return order < 0 ? -1 : 1;
-    if (endA == std::string_view::npos || endB == std::string_view::npos) {
-      if (endA == endB) return 0;
-      return endA == std::string_view::npos ? -1 : 1;
-    }
-    a.remove_prefix(endA + 1);
-    b.remove_prefix(endB + 1);
+      return Trap::invalidOperation;
   }
 }
 
@@ -85,10 +47,16 @@ int byteOrder(std::string_view a, std::string_view b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// `bytes` up to its first NUL, terminated, in `piece`; false without memory.
+bool terminatedPiece(std::string_view bytes, Text& piece) {
+  piece.clear();
+  return piece.append(bytes.substr(0, bytes.find('\0'))) && piece.append({"", 1});
+}
+
 class PosixPlatform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
-    trapHandler = onTrap;
+    trapHandler_ = onTrap;
     outermostFrame_ = outermostFrame;
     struct sigaction action {};
     action.sa_sigaction = onArithmeticTrap;
@@ -121,17 +89,16 @@ class PosixPlatform final : public Platform {
 
   bool outputIsMultiByteConsole() override { return false; }
 
-  int compareLocale(std::string_view a, std::string_view b) override {
-    if (!localeLoaded_) {
-      const char* name = std::setlocale(LC_COLLATE, "");  // the user's, from the environment
-      collatesByBytes_ = name == nullptr || ordersByBytes(name);
-      localeLoaded_ = true;
-    }
+  void loadUserLocale() override {
+    const char* name = std::setlocale(LC_COLLATE, "");  // the user's, from the environment
+    collatesByBytes_ = name == nullptr || ordersByBytes(name);
+    localeLoaded_ = true;
+  }
+
+  std::optional<int> compareLocale(std::string_view a, std::string_view b) override {
+    if (!localeLoaded_) loadUserLocale();
     if (collatesByBytes_) return byteOrder(a, b);
-    // Not members: a std::string member keeps clang from initializing the
-    // platform as a constant.
-    static std::string pieceA, pieceB;
-    return collate(a, b, pieceA, pieceB);
+    return collate(a, b);
   }
 
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
@@ -156,12 +123,51 @@ class PosixPlatform final : public Platform {
   }
 
  private:
+  static void onArithmeticTrap(int, siginfo_t* info, void* context);
+
+  // Collation over texts that may hold NUL bytes: the pieces between NULs
+  // are collated one after the other, a text that runs out first sorts
+  // first. strcoll wants terminated copies; the pieces keep their storage
+  // from call to call, as a lookup compares the same long text several times.
+  std::optional<int> collate(std::string_view a, std::string_view b) {
+    while (true) {
+      if (!terminatedPiece(a, pieceA_) || !terminatedPiece(b, pieceB_)) return std::nullopt;
+      const int order = std::strcoll(pieceA_.data(), pieceB_.data());
+      if (order != 0) return order < 0 ? -1 : 1;
+      const auto endA = a.find('\0');
+      const auto endB = b.find('\0');
+      if (endA == std::string_view::npos || endB == std::string_view::npos) {
+        if (endA == endB) return 0;
+        return endA == std::string_view::npos ? -1 : 1;
+      }
+      a.remove_prefix(endA + 1);
+      b.remove_prefix(endB + 1);
+    }
+  }
+
+  TrapHandler trapHandler_ = nullptr;
   const void* outermostFrame_ = nullptr;
   bool localeLoaded_ = false;
   bool collatesByBytes_ = false;
+  Text pieceA_, pieceB_;
 };
 
 constinit PosixPlatform thePlatform;
+
+// The signal handler starts with a clean floating-point state; the stop
+// never returns into the faulting code.
+void PosixPlatform::onArithmeticTrap(int, siginfo_t* info, void* context) {
+  const auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+#if defined(__x86_64__)
+  const auto* location = reinterpret_cast<const void*>(registers[REG_RIP]);
+  const auto* frame = reinterpret_cast<const void*>(registers[REG_RBP]);
+#else
+  const auto* location = reinterpret_cast<const void*>(registers[REG_EIP]);
+  const auto* frame = reinterpret_cast<const void*>(registers[REG_EBP]);
+#endif
+  thePlatform.trapHandler_(trapOf(info->si_code), location, frame);
+  _exit(EXIT_FAILURE);
+}
 
 }  // namespace
 

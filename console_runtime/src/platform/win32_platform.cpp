@@ -2,6 +2,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform.hpp"
@@ -12,42 +14,27 @@ namespace console_runtime {
 
 namespace {
 
-TrapHandler trapHandler = nullptr;
-
-// Run-time error numbers of the arithmetic exceptions; 0 for any other
-// exception, which is left to the system.
-std::uint16_t trapNumber(DWORD code) {
+// The arithmetic exceptions, and nothing for any other exception, which is
+// left to the system.
+std::optional<Trap> trapOf(DWORD code) {
   switch (code) {
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      return 200;
+      return Trap::divisionByZero;
     case EXCEPTION_FLT_OVERFLOW:
-      return 205;
+      return Trap::overflow;
     case EXCEPTION_FLT_UNDERFLOW:
-      return 206;
+      return Trap::underflow;
     case EXCEPTION_FLT_INVALID_OPERATION:
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_INEXACT_RESULT:
-      return 207;
+      return Trap::invalidOperation;
     case EXCEPTION_INT_OVERFLOW:
-      return 215;
+      return Trap::integerOverflow;
     default:
-      return 0;
+      return std::nullopt;
   }
-}
-
-// The top-level filter: an arithmetic exception becomes a run-time error at
-// the faulting instruction; the stop never returns into the faulting code.
-LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
-  const std::uint16_t number = trapNumber(exception->ExceptionRecord->ExceptionCode);
-  if (number == 0) return EXCEPTION_CONTINUE_SEARCH;
-  // The trap leaves the x87 unit with its exception pending; the report is
-  // written with a clean one.
-  setFloatingPointEnvironment();
-  const CONTEXT& registers = *exception->ContextRecord;
-  trapHandler(number, reinterpret_cast<const void*>(registers.Eip), reinterpret_cast<const void*>(registers.Ebp));
-  ExitProcess(number);
 }
 
 // The system's own words for an error number: English like the rest of the
@@ -70,7 +57,7 @@ std::string_view messageOf(DWORD number) {
 class Win32Platform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
-    trapHandler = onTrap;
+    trapHandler_ = onTrap;
     outermostFrame_ = outermostFrame;
     input_ = GetStdHandle(STD_INPUT_HANDLE);
     output_ = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -113,7 +100,10 @@ class Win32Platform final : public Platform {
     }
   }
 
-  int compareLocale(std::string_view a, std::string_view b) override {
+  // CompareStringA asks for the user's default locale at every call.
+  void loadUserLocale() override {}
+
+  std::optional<int> compareLocale(std::string_view a, std::string_view b) override {
     // 1, 2, 3 for less, equal, greater; 0 when the system cannot compare,
     // which leaves the order to the caller's byte tie-break.
     const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
@@ -140,17 +130,34 @@ class Win32Platform final : public Platform {
   }
 
  private:
+  static LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception);
+
   // Before startProcess (a test of the collation, say) the handles are
   // asked for when first needed.
   HANDLE input() { return input_ ? input_ : GetStdHandle(STD_INPUT_HANDLE); }
   HANDLE output() { return output_ ? output_ : GetStdHandle(STD_OUTPUT_HANDLE); }
 
+  TrapHandler trapHandler_ = nullptr;
   const void* outermostFrame_ = nullptr;
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;
 };
 
 constinit Win32Platform thePlatform;
+
+// The top-level filter: an arithmetic exception becomes a run-time error at
+// the faulting instruction; the stop never returns into the faulting code.
+LONG WINAPI Win32Platform::onUnhandledException(EXCEPTION_POINTERS* exception) {
+  const std::optional<Trap> trap = trapOf(exception->ExceptionRecord->ExceptionCode);
+  if (!trap) return EXCEPTION_CONTINUE_SEARCH;
+  // The trap leaves the x87 unit with its exception pending; the report is
+  // written with a clean one.
+  setFloatingPointEnvironment();
+  const CONTEXT& registers = *exception->ContextRecord;
+  thePlatform.trapHandler_(*trap, reinterpret_cast<const void*>(registers.Eip),
+                           reinterpret_cast<const void*>(registers.Ebp));
+  ExitProcess(EXIT_FAILURE);
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "program.hpp"
 
 namespace console_runtime::testing {
 
@@ -33,7 +34,8 @@ class FakePlatform final : public Platform {
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char* bytes, std::int32_t count) override;
   bool outputIsMultiByteConsole() override { return multiByteConsole; }
-  int compareLocale(std::string_view a, std::string_view b) override;
+  void loadUserLocale() override {}
+  std::optional<int> compareLocale(std::string_view a, std::string_view b) override;
   std::string_view errorMessage(std::uint16_t number) override;
   std::uint32_t codeLocation(const void* address) override;
   int callingFrames(const void*, const void** out, int max) override;
@@ -52,12 +54,27 @@ class FakePlatform final : public Platform {
   std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};
 };
 
-// Makes the program's channel a fresh one on a fake platform, and undoes it.
+// Makes `program` the running one for the scope's lifetime.
+class ProgramScope {
+ public:
+  explicit ProgramScope(Program& program) : replaced_(replaceProgram(program)) {}
+  ~ProgramScope() { replaceProgram(replaced_); }
+  ProgramScope(const ProgramScope&) = delete;
+  ProgramScope& operator=(const ProgramScope&) = delete;
+
+ private:
+  Program& replaced_;
+};
+
+// A fresh program on a fake platform runs while this lives.
 class FakeProgram {
  public:
-  FakeProgram();
-  ~FakeProgram();
+  explicit FakeProgram(ReportForm form = ReportForm::runtimeError) : program{os, form} {}
   FakePlatform os;
+  Program program;
+
+ private:
+  ProgramScope scope_{program};
 };
 
 }  // namespace console_runtime::testing

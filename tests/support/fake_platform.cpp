@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <new>
-
-#include "program_state.hpp"
 
 namespace console_runtime::testing {
 
@@ -51,8 +48,8 @@ WriteResult FakePlatform::write(const char* bytes, std::int32_t count) {
   return {written, false};
 }
 
-int FakePlatform::compareLocale(std::string_view a, std::string_view b) {
-  if (collationOutOfMemory) throw std::bad_alloc{};
+std::optional<int> FakePlatform::compareLocale(std::string_view a, std::string_view b) {
+  if (collationOutOfMemory) return std::nullopt;
   std::string foldedA(a), foldedB(b);
   if (caseBlindLocale) {
     for (char& c : foldedA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -80,15 +77,5 @@ int FakePlatform::callingFrames(const void*, const void** out, int max) {
 }
 
 void FakePlatform::exitProcess(int code) { throw ProcessEnded{code}; }
-
-FakeProgram::FakeProgram() {
-  usePlatform(os);
-  resetProgramState(ReportForm::runtimeError);
-}
-
-FakeProgram::~FakeProgram() {
-  usePlatform(systemPlatform());
-  resetProgramState(ReportForm::runtimeError);
-}
 
 }  // namespace console_runtime::testing

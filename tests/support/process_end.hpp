@@ -8,7 +8,8 @@
 namespace console_runtime::testing {
 
 // The exit code `body` ends the process with; a failure when it does not end it.
-inline int exitCodeOf(void (*body)()) {
+template <typename Body>
+int exitCodeOf(Body body) {
   try {
     body();
   } catch (const ProcessEnded& ended) {

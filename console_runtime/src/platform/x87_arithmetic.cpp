@@ -1,5 +1,4 @@
-// Storing an extended result into a double.
-#include "console_runtime.hpp"
+#include "x87_arithmetic.hpp"
 
 namespace console_runtime {
 
