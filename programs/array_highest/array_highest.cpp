@@ -5,15 +5,15 @@
 
 using namespace console_runtime;
 
-// The program's data and statements, in a namespace of their own: their
-// names (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace of their own: their names
+// (index, say) stay apart from the C library's.
 namespace array_highest {
 
 std::int16_t values[5] = {8, 1, 12, 6, 2};
 std::int16_t highest;
 std::int16_t index;
 
-void run() {
+void main() {
   startProgram();
 
   highest = values[0];
@@ -33,4 +33,4 @@ void run() {
 
 }  // namespace array_highest
 
-int main() { array_highest::run(); }
+int main() { array_highest::main(); }

@@ -6,8 +6,8 @@
 
 using namespace console_runtime;
 
-// The program's data and statements, in a namespace of their own: their
-// names (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace of their own: their names
+// (index, say) stay apart from the C library's.
 namespace array_update {
 
 std::int16_t numbers[5] = {1000, 2, 3, 17, 50};
@@ -28,7 +28,7 @@ void modifyElement(std::int16_t values[], std::int16_t index, std::int16_t size)
 
 std::int16_t index;  // the second listing's; modifyElement has an index of its own
 
-void run() {
+void main() {
   startProgram();
 
   writeText(0, "Before modificaiton");
@@ -69,4 +69,4 @@ void run() {
 
 }  // namespace array_update
 
-int main() { array_update::run(); }
+int main() { array_update::main(); }

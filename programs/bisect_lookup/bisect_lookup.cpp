@@ -8,15 +8,15 @@
 using namespace console_runtime;
 using namespace phone_book;
 
-// The program's data and statements, in a namespace of their own: their
-// names (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace of their own: their names
+// (index, say) stay apart from the C library's.
 namespace bisect_lookup {
 
 Text searchName;
 std::int32_t first, last, middle, position;
 bool found;
 
-void run() {
+void main() {
   startProgram(ReportForm::unhandledException);
 
   writeText(0, "Enter the name to search for");
@@ -67,4 +67,4 @@ void run() {
 
 }  // namespace bisect_lookup
 
-int main() { bisect_lookup::run(); }
+int main() { bisect_lookup::main(); }

@@ -11,15 +11,15 @@ using phone_book::boundedPhones;
 using phone_book::compareNames;
 using phone_book::SIZE;
 
-// The program's data and statements, in a namespace of their own: their
-// names (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace of their own: their names
+// (index, say) stay apart from the C library's.
 namespace scan_lookup {
 
 BoundedText searchName;
 std::int16_t index;
 bool found;
 
-void run() {
+void main() {
   startProgram(ReportForm::unhandledException);
 
   writeText(0, "Enter the name to search for");
@@ -68,4 +68,4 @@ void run() {
 
 }  // namespace scan_lookup
 
-int main() { scan_lookup::run(); }
+int main() { scan_lookup::main(); }

@@ -6,8 +6,8 @@
 
 using namespace console_runtime;
 
-// The program's data and statements, in a namespace of their own: their
-// names (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace of their own: their names
+// (index, say) stay apart from the C library's.
 namespace weekly_sales {
 
 double sales[7];
@@ -23,7 +23,7 @@ double getTotal(const double values[], std::int16_t count) {
   return sum;
 }
 
-void run() {
+void main() {
   startProgram();
 
   for (day = 0; day <= 6; day = day + 1) {
@@ -61,4 +61,4 @@ void run() {
 
 }  // namespace weekly_sales
 
-int main() { weekly_sales::run(); }
+int main() { weekly_sales::main(); }
