@@ -12,6 +12,7 @@
 
 #include "console_runtime/bounded_text.hpp"
 #include "console_runtime/real.hpp"
+#include "console_runtime/source_position.hpp"
 #include "console_runtime/text.hpp"
 
 namespace console_runtime {
@@ -34,7 +35,7 @@ void endWrite();
 void endLine();
 
 // Read operations.
-void readLine(Text& text);         // no length limit
+void readLine(Text& text, SourcePosition position = SourcePosition::here());  // no length limit
 void readLine(BoundedText& text);  // at most 255 characters
 void readReal(double& value);
 void skipLine();
@@ -42,8 +43,9 @@ void skipLine();
 // The pending failure number of the channel, 0 when nothing failed.
 std::uint16_t ioResult();
 
-// Stops the program when a channel operation failed.
-void checkIO();
+// Stops the program when a channel operation failed; the report names the
+// check as the place.
+void checkIO(SourcePosition position = SourcePosition::here());
 
 // Ends the program with a numbered run-time error at a code address.
 [[noreturn]] void runError(std::uint16_t number, const void* location);

@@ -1,5 +1,7 @@
 #include "error_report.hpp"
 
+#include <string_view>
+
 #include "error_numbers.hpp"
 
 namespace console_runtime {
@@ -19,10 +21,23 @@ void endReportLine(TextChannel& channel) {
   channel.takeIoResult();
 }
 
+// "  main, line 23 of bisect_lookup.cpp": the function, the line, and the
+// file's own name without its folders.
+void writePosition(TextChannel& channel, const SourcePosition& position) {
+  std::string_view file = position.file;
+  file.remove_prefix(file.find_last_of("/\\") + 1);  // no folder: npos + 1 is 0
+  channel.writeText(0, "  ");
+  channel.writeText(0, position.function);
+  channel.writeText(0, ", line ");
+  channel.writeInteger(0, position.line);
+  channel.writeText(0, " of ");
+  channel.writeText(0, file);
+}
+
 }  // namespace
 
 void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t number, std::uint32_t location,
-                      std::span<const std::uint32_t> frames) {
+                      std::span<const std::uint32_t> frames, const SourcePosition* position) {
   channel.takeIoResult();
   if (form == ReportForm::runtimeError) {
     channel.writeText(0, "Runtime error ");
@@ -44,6 +59,7 @@ void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t numbe
   }
   channel.writeText(0, "  $");
   writeAddress(channel, location);
+  if (form == ReportForm::unhandledException && position) writePosition(channel, *position);
   endReportLine(channel);
   for (const std::uint32_t frame : frames) {
     channel.writeText(0, "  $");

@@ -14,8 +14,9 @@ namespace console_runtime {
 inline constexpr int maxFrameLines = 9;
 
 // Writes the report through `channel`, line by line, each flushed. Failures
-// to write it are ignored.
+// to write it are ignored. The exception form names `position`, if known, on
+// its location line.
 void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t number, std::uint32_t location,
-                      std::span<const std::uint32_t> frames);
+                      std::span<const std::uint32_t> frames, const SourcePosition* position);
 
 }  // namespace console_runtime

@@ -7,16 +7,16 @@
 
 namespace console_runtime {
 
-void stopAt(std::uint16_t number, const void* location, const void* frame) {
+void stopAt(std::uint16_t number, const void* location, const void* frame, const SourcePosition* position) {
   Program& running = program();
   Platform& os = running.console.platform();
   const void* returnAddresses[maxFrameLines];
   const int count = os.callingFrames(frame, returnAddresses, maxFrameLines);
   std::uint32_t frames[maxFrameLines];
-  for (int i = 0; i < count; ++i) frames[i] = os.codeLocation(returnAddresses[i]);
+  for (int i = 0; i < count; ++i) frames[i] = os.codeLocation(callOf(returnAddresses[i]));
 
   writeErrorReport(running.console, running.form, number, os.codeLocation(location),
-                   {frames, static_cast<std::size_t>(count)});
+                   {frames, static_cast<std::size_t>(count)}, position);
   os.exitProcess(running.form == ReportForm::unhandledException ? unhandledExceptionExitCode : number);
   __builtin_unreachable();
 }
@@ -27,10 +27,10 @@ void stopOnTrap(Trap trap, const void* location, const void* frame) { stopAt(err
   stopAt(number, location, callersFrame());
 }
 
-// The location is the check's return address in the program.
-[[gnu::noinline]] void checkIO() {
+// The location is the check's call in the program.
+[[gnu::noinline]] void checkIO(SourcePosition position) {
   const std::uint16_t number = program().console.takeIoResult();
-  if (number != 0) stopAtCaller(number);
+  if (number != 0) stopAtCaller(number, &position);
 }
 
 std::uint16_t ioResult() { return program().console.ioResult(); }

@@ -17,8 +17,8 @@ void endWrite() { console().endWrite(); }
 void endLine() { console().endLine(); }
 // A line longer than the memory the process may use stops the program
 // where it called readLine.
-[[gnu::noinline]] void readLine(Text& text) {
-  if (!console().readLine(text)) stopAtCaller(outOfMemory);
+[[gnu::noinline]] void readLine(Text& text, SourcePosition position) {
+  if (!console().readLine(text)) stopAtCaller(outOfMemory, &position);
 }
 void readLine(BoundedText& text) { console().readLine(text); }
 void readReal(double& value) { console().readReal(value); }

@@ -1,8 +1,8 @@
 """bisect_lookup: the dialogue, every name, line ends, names not in the book,
 and the console failures that stop it with exit code 217."""
 
-from phone_book import PROMPT, directory_input, each_name
-from reports import exception_report
+from phone_book import PROMPT, directory_input, each_name, read_failed
+from reports import exception_report, position
 
 
 def found(name, phone):
@@ -54,17 +54,21 @@ CASES += [
     dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
          input=b"Kimura\n", output=b"", exit=217),
 ]
-CASES += directory_input()
+CASES += directory_input("bisect_lookup")
 
 # The fault matrix.
 from fault_matrix import (EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, LINE_FITTING_ONCE, beyond_memory, closed_input,
                           closed_output, garbage)
 
-OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
+# The line that does not fit stops at readLine itself; the collation's copy
+# that does not fit, inside compareNames, where no check names the place.
+OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory",
+                                          position("bisect_lookup", "readLine(searchName);", check=False))
+COLLATION_OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
 
 CASES += [
     closed_output(exit=217),
-    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217,
+    closed_input(output=read_failed("bisect_lookup", b"Bad file descriptor"), exit=217,
                  reports_failure=True),
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
@@ -73,6 +77,6 @@ CASES += [
          env={"LC_ALL": "C"}),
     # Another locale collates copies of the texts, for which there is no room.
     dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
-                       LINE_FITTING_ONCE, OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
+                       LINE_FITTING_ONCE, COLLATION_OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)

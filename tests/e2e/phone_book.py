@@ -1,7 +1,7 @@
 """What both lookup programs share: their prompt, the book they answer from,
 and how they fail on standard input that is a directory."""
 
-from reports import exception_report
+from reports import exception_report, position
 
 PROMPT = b"Enter the name to search for\r\n"
 
@@ -21,12 +21,17 @@ def each_name(found):
             for name, phone in BOOK]
 
 
-def directory_input():
+def read_failed(program, message):
+    """The report of a failed read: the check after readLine is the place."""
+    return PROMPT + exception_report(b"EInOutError", message, position(program, "readLine(searchName);"))
+
+
+def directory_input(program):
     """Standard input a directory: the read fails in the platform's own words."""
     case = dict(name="standard input is a directory", stdin="directory", exit=217)
     return [
-        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Is a directory"),
+        dict(case, output=read_failed(program, b"Is a directory"),
              only="posix", reason="the Linux words for the failure; the Windows build has its own"),
-        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Invalid function"),
+        dict(case, output=read_failed(program, b"Invalid function"),
              only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
     ]

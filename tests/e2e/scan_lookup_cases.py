@@ -2,7 +2,7 @@
 (input is read into a text of at most 255 characters), and the console
 failures that stop it with exit code 217."""
 
-from phone_book import PROMPT, directory_input, each_name
+from phone_book import PROMPT, directory_input, each_name, read_failed
 from reports import exception_report
 
 
@@ -37,14 +37,14 @@ CASES += [
     dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
          input=b"Pike\n", output=b"", exit=217),
 ]
-CASES += directory_input()
+CASES += directory_input("scan_lookup")
 
 # The fault matrix.
 from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory, closed_input, closed_output, garbage
 
 CASES += [
     closed_output(exit=217),
-    closed_input(output=PROMPT + exception_report(b"EInOutError", b"Bad file descriptor"), exit=217,
+    closed_input(output=read_failed("scan_lookup", b"Bad file descriptor"), exit=217,
                  reports_failure=True),
     dict(name="an 8 MiB line: its first 255 characters are compared", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use is read in constant memory",

@@ -63,10 +63,11 @@ std::string_view FakePlatform::errorMessage(std::uint16_t number) {
   return number == 21 ? "Is a directory" : "Some failure";
 }
 
+// The call in a frame is printed as it is: one byte before its return address.
 std::uint32_t FakePlatform::codeLocation(const void* address) {
   const auto value = reinterpret_cast<std::uintptr_t>(address);
-  const bool isFrame = std::find(frames.begin(), frames.end(), value) != frames.end();
-  return isFrame ? static_cast<std::uint32_t>(value) : location;
+  const bool isCall = std::find(frames.begin(), frames.end(), value + 1) != frames.end();
+  return isCall ? static_cast<std::uint32_t>(value) : location;
 }
 
 int FakePlatform::callingFrames(const void*, const void** out, int max) {

@@ -50,8 +50,8 @@ class FakePlatform final : public Platform {
   bool multiByteConsole = false;
   bool caseBlindLocale = false;         // a collation that calls hall and Hall equal
   bool collationOutOfMemory = false;    // the collation's copies find no memory
-  std::uint32_t location = 0x0040ABCD;  // where any code address outside `frames` is
-  std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};
+  std::uint32_t location = 0x0040ABCD;  // where any code address is that is not a frame's call
+  std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};  // return addresses
 };
 
 // Makes `program` the running one for the scope's lifetime.

@@ -10,15 +10,22 @@
 namespace console_runtime::testing {
 namespace {
 
-// The fake platform prints every code address as 0040ABCD, and its frames.
-constexpr const char* frameLines = "  $0040ABCD\r\n  $00401234\r\n  $00405678\r\n\r\n";
+// The fake platform prints every code address as 0040ABCD, and the calls in
+// its frames one byte before their return addresses.
+constexpr const char* frameLines = "  $00401233\r\n  $00405677\r\n\r\n";
 
 std::string plainReport(int number) {
-  return "Runtime error " + std::to_string(number) + " at $0040ABCD\r\n" + frameLines;
+  return "Runtime error " + std::to_string(number) + " at $0040ABCD\r\n  $0040ABCD\r\n" + frameLines;
 }
 
-std::string exceptionReport(const std::string& exception) {
-  return "An unhandled exception occurred at $0040ABCD :\r\n" + exception + "\r\n" + frameLines;
+// The checks below say where they stand, as the compiler would.
+constexpr SourcePosition checkPosition{"main", "/home/teacher/programs/lookup.cpp", 23};
+constexpr SourcePosition windowsCheckPosition{"main", "C:\\examples\\lookup.cpp", 23};
+
+// The exception form; `position` follows the location where the check is known.
+std::string exceptionReport(const std::string& exception, const std::string& position = "") {
+  return "An unhandled exception occurred at $0040ABCD :\r\n" + exception + "\r\n  $0040ABCD" + position + "\r\n" +
+         frameLines;
 }
 
 struct StopCase {
@@ -43,14 +50,14 @@ void failedRead(FakePlatform& os) {
   os.input = {{"", 21}};
   Text text;
   readLine(text);
-  checkIO();
+  checkIO(checkPosition);
 }
 
 void malformedNumber(FakePlatform& os) {
   os.input = FakePlatform::asConsole("abc\n");
   double value;
   readReal(value);
-  checkIO();
+  checkIO(windowsCheckPosition);
 }
 
 // A text the collation cannot copy for want of memory.
@@ -68,10 +75,10 @@ const StopCase stopCases[] = {
     {"FailedWriteAsException", ReportForm::unhandledException, failedWrite, 217, ""},
     {"FailedRead", ReportForm::runtimeError, failedRead, 21, plainReport(21)},
     {"FailedReadAsException", ReportForm::unhandledException, failedRead, 217,
-     exceptionReport("EInOutError : Is a directory")},
+     exceptionReport("EInOutError : Is a directory", "  main, line 23 of lookup.cpp")},
     {"MalformedNumber", ReportForm::runtimeError, malformedNumber, 106, plainReport(106)},
     {"MalformedNumberAsException", ReportForm::unhandledException, malformedNumber, 217,
-     exceptionReport("EInOutError : Invalid numeric format")},
+     exceptionReport("EInOutError : Invalid numeric format", "  main, line 23 of lookup.cpp")},
     {"CollationOutOfMemory", ReportForm::runtimeError, collationOutOfMemory, 203, plainReport(203)},
     {"CollationOutOfMemoryAsException", ReportForm::unhandledException, collationOutOfMemory, 217,
      exceptionReport("EOutOfMemory : Out of memory")},
@@ -91,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(stopCases),
 
 TEST(RunError, AtMostNineFrameLines) {
   FakeProgram program;
-  program.os.frames.assign(20, 0x00400000);
+  program.os.frames.assign(20, 0x00400000);  // each printed as its call, 003FFFFF
   exitCodeOf([] { runError(205, nullptr); });
   int lines = 0;
-  for (std::size_t at = 0; (at = program.os.output.find("  $00400000", at)) != std::string::npos; ++at) ++lines;
+  for (std::size_t at = 0; (at = program.os.output.find("  $003FFFFF", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 9);
 }
 

@@ -13,8 +13,9 @@
 #include "x86_frames.hpp"
 #include "x87_environment.hpp"
 
-// The linker's mark of where the image starts.
+// The linker's marks of where the image starts and its code ends.
 extern "C" const char __executable_start[];
+extern "C" const char __etext[];
 
 namespace console_runtime {
 
@@ -113,7 +114,8 @@ class PosixPlatform final : public Platform {
   }
 
   int callingFrames(const void* frame, const void** out, int max) override {
-    return walkFrames(frame, outermostFrame_, out, max);
+    const CodeRange code{reinterpret_cast<std::uintptr_t>(__executable_start), reinterpret_cast<std::uintptr_t>(__etext)};
+    return walkFrames(frame, outermostFrame_, code, out, max);
   }
 
   void exitProcess(int code) override {

@@ -10,6 +10,9 @@
 #include "x86_frames.hpp"
 #include "x87_environment.hpp"
 
+// The linker's mark of where the image starts: its DOS header.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace console_runtime {
 
 namespace {
@@ -35,6 +38,13 @@ std::optional<Trap> trapOf(DWORD code) {
     default:
       return std::nullopt;
   }
+}
+
+// The whole image, as its header gives its size.
+CodeRange imageCode() {
+  const auto base = reinterpret_cast<std::uintptr_t>(&__ImageBase);
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(__ImageBase.e_lfanew));
+  return {base, base + headers->OptionalHeader.SizeOfImage};
 }
 
 // The system's own words for an error number: English like the rest of the
@@ -120,7 +130,7 @@ class Win32Platform final : public Platform {
   }
 
   int callingFrames(const void* frame, const void** out, int max) override {
-    return walkFrames(frame, outermostFrame_, out, max);
+    return walkFrames(frame, outermostFrame_, imageCode(), out, max);
   }
 
   void exitProcess(int code) override {

@@ -2,6 +2,8 @@
 // pointer: each frame holds the caller's frame and then the return address.
 #pragma once
 
+#include <cstdint>
+
 namespace console_runtime {
 
 // Written in a runtime function, this is the frame of the code that called
@@ -10,9 +12,21 @@ namespace console_runtime {
   return *static_cast<void* const*>(__builtin_frame_address(0));
 }
 
+// Where the executable's code lies: [start, end).
+struct CodeRange {
+  std::uintptr_t start = 0;
+  std::uintptr_t end = 0;
+  bool holds(const void* address) const {
+    const auto value = reinterpret_cast<std::uintptr_t>(address);
+    return value >= start && value < end;
+  }
+};
+
 // Walks from `frame` outwards and stores at most `max` return addresses.
 // The walk stays between `frame` and `outermost` (the program's outermost
-// frame), so it never reads outside the stack.
-int walkFrames(const void* frame, const void* outermost, const void** out, int max);
+// frame), so it never reads outside the stack, and it ends at a frame whose
+// return address lies outside `code`: the system's start-up code or a
+// shared library, where no printed number would resolve.
+int walkFrames(const void* frame, const void* outermost, CodeRange code, const void** out, int max);
 
 }  // namespace console_runtime
