@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Every address a report prints resolves with the platform's addr2line as
+printed: the location names the check that stopped the program, each frame
+line a function of the executable.
+
+Runs the program once (standard input the given bytes, or a directory),
+takes the addresses from its report and asks addr2line where they are."""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+ADDRESS = re.compile(rb"^  \$([0-9A-F]{8})", re.MULTILINE)
+LOCATION = re.compile(rb"(?:Runtime error \d+ at|An unhandled exception occurred at) \$([0-9A-F]{8})")
+
+
+def failures(args):
+    command = args.emulator.split(";") + [args.program] if args.emulator else [args.program]
+    if args.directory_input:
+        given = dict(stdin=os.open("/", os.O_RDONLY))
+    else:
+        given = dict(input=b"".join(line.encode() + b"\n" for line in args.lines))
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60, **given)
+    report = run.stdout
+    location = LOCATION.search(report)
+    if not location:
+        yield f"no report in {report!r}"
+        return
+    lines = ADDRESS.findall(report)
+    if not lines or lines[0] != location.group(1):
+        yield f"the location line does not repeat the location: {report!r}"
+        return
+    answer = subprocess.run([args.addr2line, "-f", "-C", "-e", args.program] + ["0x" + a.decode() for a in lines],
+                            stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
+    places = list(zip(answer[0::2], answer[1::2]))  # (function, file:line) per address
+
+    with open(args.source) as source:
+        statements = [line.strip() for line in source]
+    after = next(at for at, line in enumerate(statements) if line.startswith(args.after))
+    check_line = statements.index("checkIO();", after) + 1
+    function, place = places[0]
+    file, _, line = place.partition(":")
+    line = line.split(" ")[0]  # "27 (discriminator 1)"
+    expected = f"{os.path.basename(args.source)}:{check_line}"
+    if f"{os.path.basename(file)}:{line}" != expected:
+        yield f"the location ${lines[0].decode()} is {function} at {place}, not the check at {expected}"
+    for address, (function, place) in zip(lines[1:], places[1:]):
+        if function == "??":
+            yield f"the frame line ${address.decode()} resolves to no function of the executable ({place})"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True, help="the program's source file")
+    parser.add_argument("--after", required=True, help="the statement whose check stops the program")
+    parser.add_argument("--lines", nargs="*", default=[], help="the lines of standard input")
+    parser.add_argument("--directory-input", action="store_true", help="standard input a directory")
+    parser.add_argument("--addr2line", required=True)
+    parser.add_argument("--emulator", default="")
+    args = parser.parse_args()
+    found = list(failures(args))
+    for failure in found:
+        print(f"FAIL {failure}")
+    print(f"{0 if found else 1} passed, {1 if found else 0} failed")
+    sys.exit(1 if found else 0)
+
+
+if __name__ == "__main__":
+    main()
