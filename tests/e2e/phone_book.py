@@ -1,6 +1,7 @@
 """What both lookup programs share: their prompt, the book they answer from,
-and how they fail on standard input that is a directory."""
+names they do not find, and the console faults that stop both alike."""
 
+from fault_matrix import closed_input, directory_input, garbage, output_faults
 from reports import exception_report
 
 PROMPT = b"Enter the name to search for\r\n"
@@ -21,12 +22,19 @@ def each_name(found):
             for name, phone in BOOK]
 
 
-def directory_input():
-    """Standard input a directory: the read fails in the platform's own words."""
-    case = dict(name="standard input is a directory", stdin="directory", exit=217)
-    return [
-        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Is a directory"),
-             only="posix", reason="the Linux words for the failure; the Windows build has its own"),
-        dict(case, output=PROMPT + exception_report(b"EInOutError", b"Invalid function"),
-             only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
-    ]
+def not_found(inputs):
+    """A case per (label, input): the prompt and nothing after it."""
+    return [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in inputs]
+
+
+def console_faults(answer):
+    """The faults both programs meet alike, `answer` being the name typed while
+    standard output fails: every console failure is an unhandled exception
+    (217), and garbage is no name in the book."""
+    def failure(message):
+        return PROMPT + exception_report(b"EInOutError", message)
+
+    return (output_faults(exit=217, input=answer)
+            + [closed_input(output=failure(b"Bad file descriptor"), exit=217)]
+            + directory_input(linux=(failure(b"Is a directory"), 217), windows=(failure(b"Invalid function"), 217))
+            + garbage(lambda data: PROMPT, lambda data: 0))
