@@ -48,6 +48,7 @@ WEEKS = [
     ("figures too small for a double read as 0, whatever the exponent",
      week(b"1e-400", b"0e99999", b"1e-99999", b"1e-2000000000", b"-1e-99999999999999999999", b"0", b"0"),
      b"0.0000"),
+    ("a negative figure too small for a double reads as 0", week(b"-1e-99999", *SIX_ZEROS), b"0.0000"),
     ("text typed at the closing prompt is discarded", DIALOGUE + b"goodbye\n", b"905.7500"),
     ("input that ends right after the last answer", week(b"1", b"2", b"3", b"4", b"5", b"6", b"7"), b"28.0000"),
     ("input that ends on the last answer's line", b"1\n2\n3\n4\n5\n6\n7", b"28.0000"),
@@ -81,6 +82,8 @@ CASES += [dict(name=name, input=data, output=stopped(day, 106), exit=106) for na
 # including it). The rest of the week is zeros the program never reaches.
 BEYOND_THE_RANGE = [
     ("1e400", (b"1e400",)),
+    ("1.8e308, just past the largest double", (b"1.8e308",)),
+    ("-1e400, a negative one", (b"-1e400",)),
     ("-1e99999 on day 2, far beyond it", (b"5", b"-1e99999")),
     ("1e99999", (b"1e99999",)),
     ("1e2000000000, an exponent beyond 32 bits", (b"1e2000000000",)),
