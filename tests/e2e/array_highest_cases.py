@@ -1,6 +1,6 @@
 """array_highest: the one line with the largest value."""
 
-from fault_matrix import output_faults, unread_input
+from fault_matrix import ignored_input, output_faults
 
 OUTPUT = b"The highest value in the array is 12\r\n"
 
@@ -10,4 +10,4 @@ CASES = [
 
 # The fault matrix: output that cannot be written; input, never read.
 CASES += output_faults(exit=101)
-CASES += unread_input(OUTPUT)
+CASES += [ignored_input(OUTPUT)]

@@ -1,6 +1,6 @@
 """array_update: the listing before and after element 4 becomes 1949."""
 
-from fault_matrix import output_faults, unread_input
+from fault_matrix import ignored_input, output_faults
 
 OUTPUT = (b"Before modificaiton\r\n"
           b"Element  is 1000\r\n"
@@ -17,9 +17,8 @@ OUTPUT = (b"Before modificaiton\r\n"
 
 CASES = [
     dict(name="the twelve lines", output=OUTPUT, exit=0),
-    dict(name="input is ignored", input=b"5\n", output=OUTPUT, exit=0),
 ]
 
 # The fault matrix: output that cannot be written; input, never read.
 CASES += output_faults(exit=101)
-CASES += unread_input(OUTPUT)
+CASES += [ignored_input(OUTPUT)]

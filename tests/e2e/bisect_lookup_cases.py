@@ -1,7 +1,8 @@
 """bisect_lookup: the dialogue, every name, line ends, names not in the book,
 and the console failures that stop it with exit code 217."""
 
-from phone_book import PROMPT, directory_input, each_name, read_failed
+from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, LINE_FITTING_ONCE, beyond_memory
+from phone_book import PROMPT, console_faults, each_name, not_found
 from reports import exception_report, position
 
 
@@ -24,7 +25,7 @@ CASES += [
     dict(name="the byte 26 before any name", input=b"\x1aHall\n", output=PROMPT, exit=0),
 ]
 
-NOT_FOUND = [
+CASES += not_found([
     ("lower case", b"hall\n"),
     ("upper case", b"HALL\n"),
     ("a blank before", b" Hall\n"),
@@ -42,34 +43,25 @@ NOT_FOUND = [
     ("a name of 256 characters", b"K" * 256 + b"\n"),
     ("a multi-megabyte line", b"Hoyle" * 1_000_000 + b"\n"),
     ("binary garbage", bytes(range(256)) * 64),
-]
-CASES += [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in NOT_FOUND]
+])
 
 CASES += [
     dict(name="a long name that ends with a book name is not found",
          input=b"x" * 299 + b"Pike\n", output=PROMPT, exit=0),
     dict(name="the prompt is readable before any input", stdin="held-open", prompt=PROMPT,
          input=b"Hoyle\n", output=found(b"Hoyle", b"555-9974"), exit=0),
-    dict(name="standard output is /dev/full", stdout="/dev/full", input=b"Kimura\n", output=b"", exit=217),
-    dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
-         input=b"Kimura\n", output=b"", exit=217),
 ]
-CASES += directory_input("bisect_lookup")
 
 # The fault matrix.
-from fault_matrix import (EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, LINE_FITTING_ONCE, beyond_memory, closed_input,
-                          closed_output, garbage)
-
-# The line that does not fit stops at readLine itself; the collation's copy
-# that does not fit, inside compareNames, where no check names the place.
+# The line that does not fit stops at readLine itself, which the report
+# names; a collation copy that does not fit stops inside compareNames, where
+# no check names the place.
 OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory",
                                           position("bisect_lookup", "readLine(searchName);", check=False))
 COLLATION_OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
 
+CASES += console_faults("bisect_lookup", answer=b"Kimura\n")
 CASES += [
-    closed_output(exit=217),
-    closed_input(output=read_failed("bisect_lookup", b"Bad file descriptor"), exit=217,
-                 reports_failure=True),
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
     # The C locale collates by bytes, where the line stands: no copy is needed.
@@ -79,4 +71,3 @@ CASES += [
     dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
                        LINE_FITTING_ONCE, COLLATION_OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
-CASES += garbage(lambda data: PROMPT, lambda data: 0)

@@ -28,37 +28,35 @@ GARBAGE = [
     ("control bytes but no line end", bytes(b for b in range(1, 32) if b not in (10, 13, 26)) * 1024),
 ]
 
-# Under wine a closed or unreadable standard input fails with wine's own
-# failure number and message.
-PLATFORM_MESSAGE = "the failure's number and message are the platform's"
-
-
-def closed_output(exit):
-    """Standard output closed before the program starts: the first write fails."""
-    return dict(name="standard output is closed", stdout="closed", output=b"", exit=exit)
-
-
-def output_faults(exit):
+def output_faults(exit, input=b""):
     """Every way a write can fail: the program ends with `exit` and nothing
-    reaches the reader."""
+    reaches the reader. The user answers `input` while writes fail on
+    /dev/full or a broken pipe; with standard output closed there is no
+    answer at all."""
     return [
-        dict(name="standard output is /dev/full", stdout="/dev/full", output=b"", exit=exit),
-        dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", output=b"",
-             exit=exit),
-        closed_output(exit),
+        dict(name="standard output is /dev/full", stdout="/dev/full", input=input, output=b"", exit=exit),
+        dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", input=input,
+             output=b"", exit=exit),
+        dict(name="standard output is closed", stdout="closed", output=b"", exit=exit),
     ]
 
 
-def closed_input(output, exit, reports_failure):
-    """Standard input closed before the program starts; a program that reads
-    it reports the platform's failure."""
-    case = dict(name="standard input is closed", stdin="closed", output=output, exit=exit)
-    return dict(case, only="posix", reason=PLATFORM_MESSAGE) if reports_failure else case
+def closed_input(output, exit):
+    """Standard input closed before the program starts: the first read fails."""
+    return dict(name="standard input is closed", stdin="closed", output=output, exit=exit, only="posix",
+                reason="the failure's number and message are the platform's")
 
 
-def directory_input(output, exit, reports_failure):
-    case = dict(name="standard input is a directory", stdin="directory", output=output, exit=exit)
-    return dict(case, only="posix", reason=PLATFORM_MESSAGE) if reports_failure else case
+def directory_input(linux, windows):
+    """Standard input a directory: the read fails in each system's own words.
+    `linux` and `windows` are each the (output, exit) there."""
+    case = dict(name="standard input is a directory", stdin="directory")
+    return [
+        dict(case, output=linux[0], exit=linux[1], only="posix",
+             reason="the Linux words for the failure; the Windows build has its own"),
+        dict(case, output=windows[0], exit=windows[1], only="windows",
+             reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION (1)"),
+    ]
 
 
 def garbage(output_of, exit_of):
@@ -73,10 +71,7 @@ def beyond_memory(name, input, output, exit):
                 only="posix", reason="wine needs more address space than the limit")
 
 
-def unread_input(output):
-    """A program that never reads its input answers the same whatever it is."""
-    return [
-        closed_input(output=output, exit=0, reports_failure=False),
-        directory_input(output=output, exit=0, reports_failure=False),
-        dict(name="an 8 MiB line on standard input", input=EIGHT_MIB_LINE, output=output, exit=0),
-    ] + garbage(lambda data: output, lambda data: 0)
+def ignored_input(output):
+    """A program that never reads its input answers the same with input
+    waiting; system_calls.<program> shows that it makes no read at all."""
+    return dict(name="input is ignored", input=b"5\n", output=output, exit=0)

@@ -1,6 +1,7 @@
 """What both lookup programs share: their prompt, the book they answer from,
-and how they fail on standard input that is a directory."""
+names they do not find, and the console faults that stop both alike."""
 
+from fault_matrix import closed_input, directory_input, garbage, output_faults
 from reports import exception_report, position
 
 PROMPT = b"Enter the name to search for\r\n"
@@ -21,17 +22,20 @@ def each_name(found):
             for name, phone in BOOK]
 
 
-def read_failed(program, message):
-    """The report of a failed read: the check after readLine is the place."""
-    return PROMPT + exception_report(b"EInOutError", message, position(program, "readLine(searchName);"))
+def not_found(inputs):
+    """A case per (label, input): the prompt and nothing after it."""
+    return [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in inputs]
 
 
-def directory_input(program):
-    """Standard input a directory: the read fails in the platform's own words."""
-    case = dict(name="standard input is a directory", stdin="directory", exit=217)
-    return [
-        dict(case, output=read_failed(program, b"Is a directory"),
-             only="posix", reason="the Linux words for the failure; the Windows build has its own"),
-        dict(case, output=read_failed(program, b"Invalid function"),
-             only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
-    ]
+def console_faults(program, answer):
+    """The faults both programs meet alike, `answer` being the name typed while
+    standard output fails: every console failure is an unhandled exception
+    (217), and garbage is no name in the book. A failed read stops at the
+    check after readLine, which the report names."""
+    def failure(message):
+        return PROMPT + exception_report(b"EInOutError", message, position(program, "readLine(searchName);"))
+
+    return (output_faults(exit=217, input=answer)
+            + [closed_input(output=failure(b"Bad file descriptor"), exit=217)]
+            + directory_input(linux=(failure(b"Is a directory"), 217), windows=(failure(b"Invalid function"), 217))
+            + garbage(lambda data: PROMPT, lambda data: 0))

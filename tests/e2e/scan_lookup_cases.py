@@ -2,8 +2,8 @@
 (input is read into a text of at most 255 characters), and the console
 failures that stop it with exit code 217."""
 
-from phone_book import PROMPT, directory_input, each_name, read_failed
-from reports import exception_report
+from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory
+from phone_book import PROMPT, console_faults, each_name, not_found
 
 
 def found(name, phone):
@@ -16,7 +16,7 @@ CASES = [
 
 CASES += each_name(found)
 
-NOT_FOUND = [
+CASES += not_found([
     ("lower case", b"hall\n"),
     ("a blank after", b"Hall \n"),
     ("a blank before", b" Hall\n"),
@@ -26,28 +26,18 @@ NOT_FOUND = [
     ("a name padded with blanks past 255 characters", b"Hall" + b" " * 300 + b"\n"),
     ("a name after the 255th character", b"x" * 255 + b"Hall\n"),
     ("binary garbage", bytes(range(256)) * 64),
-]
-CASES += [dict(name=f"not found: {label}", input=data, output=PROMPT, exit=0) for label, data in NOT_FOUND]
+])
 
 CASES += [
     dict(name="the rest of a long line is discarded, not read as the name",
          input=b"Hall" * 100 + b"\nPike\n", output=PROMPT, exit=0),
     dict(name="the byte 26 ends the name", input=b"Lopez\x1a\n", output=found(b"Lopez", b"555-7772"), exit=0),
-    dict(name="standard output is /dev/full", stdout="/dev/full", input=b"Pike\n", output=b"", exit=217),
-    dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe",
-         input=b"Pike\n", output=b"", exit=217),
 ]
-CASES += directory_input("scan_lookup")
 
 # The fault matrix.
-from fault_matrix import EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, beyond_memory, closed_input, closed_output, garbage
-
+CASES += console_faults("scan_lookup", answer=b"Pike\n")
 CASES += [
-    closed_output(exit=217),
-    closed_input(output=read_failed("scan_lookup", b"Bad file descriptor"), exit=217,
-                 reports_failure=True),
     dict(name="an 8 MiB line: its first 255 characters are compared", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
     beyond_memory("a line larger than the memory the process may use is read in constant memory",
                   LINE_BEYOND_MEMORY, PROMPT, 0),
 ]
-CASES += garbage(lambda data: PROMPT, lambda data: 0)

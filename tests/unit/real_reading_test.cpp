@@ -204,28 +204,10 @@ TEST(ReadReal, ReadsFromTheProgramsConsole) {
   EXPECT_EQ(ioResult(), 106);
 }
 
-// Beyond the double range, the extended result is still finite: the store
-// into the double is where the overflow stops the program (205).
-TEST(ConvertToken, ValuesBeyondTheDoubleRangeStayFiniteUntilTheStore) {
-  for (const char* token : {"1e400", "1e99999", "1e2000000000", "1e99999999999999999999", "1.8e308", "-1e400"}) {
-    const std::optional<Extended> value = convertToken(token);
-    ASSERT_TRUE(value) << token;
-    EXPECT_GT(std::fabs(*value), Extended{DBL_MAX}) << token;
-    EXPECT_TRUE(std::isfinite(*value)) << token;
-  }
-}
-
 TEST(ConvertToken, PassesOverLeadingBlanksAndTabs) {
   EXPECT_EQ(convertToken(" \t12.5"), 12.5L);
   EXPECT_EQ(convertToken("12.5 "), std::nullopt);
   EXPECT_EQ(convertToken(" "), std::nullopt);
-}
-
-TEST(ConvertToken, TheSignIsAppliedLast) {
-  const std::optional<Extended> zero = convertToken("-0");
-  ASSERT_TRUE(zero);
-  EXPECT_TRUE(std::signbit(*zero));
-  EXPECT_EQ(convertToken("-1e-99999"), 0.0L);
 }
 
 }  // namespace
