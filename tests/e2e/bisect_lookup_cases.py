@@ -76,3 +76,8 @@ CASES += [
                        LINE_FITTING_ONCE, OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)
+
+# Handles that make the program wait, or cut a write short.
+from phone_book import waiting_and_limited_output
+
+CASES += waiting_and_limited_output(found)

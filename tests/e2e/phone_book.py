@@ -1,6 +1,7 @@
 """What both lookup programs share: their prompt, the book they answer from,
 and how they fail on standard input that is a directory."""
 
+from fault_matrix import full_output_pipe, input_in_parts, size_limit_cut
 from reports import exception_report
 
 PROMPT = b"Enter the name to search for\r\n"
@@ -29,4 +30,15 @@ def directory_input():
              only="posix", reason="the Linux words for the failure; the Windows build has its own"),
         dict(case, output=PROMPT + exception_report(b"EInOutError", b"Invalid function"),
              only="windows", reason="wine fails the read of a directory with ERROR_INVALID_FUNCTION"),
+    ]
+
+
+def waiting_and_limited_output(found):
+    """Kimura's number through handles that make the program wait, and the
+    file-size limit cutting the prompt short."""
+    kimura = found(b"Kimura", b"555-2377")
+    return [
+        size_limit_cut(PROMPT, exit=217),
+        full_output_pipe(b"Kimura\n", kimura, exit=0),
+        input_in_parts("a name typed in two parts on a non-blocking input", [b"Kim", b"ura\n"], kimura, exit=0),
     ]

@@ -51,3 +51,8 @@ CASES += [
                   LINE_BEYOND_MEMORY, PROMPT, 0),
 ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)
+
+# Handles that make the program wait, or cut a write short.
+from phone_book import waiting_and_limited_output
+
+CASES += waiting_and_limited_output(found)
