@@ -71,3 +71,8 @@ CASES += [
     dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
                        LINE_FITTING_ONCE, COLLATION_OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
+
+# Handles that make the program wait, or cut a write short.
+from phone_book import waiting_and_limited_output
+
+CASES += waiting_and_limited_output(found)

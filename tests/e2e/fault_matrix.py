@@ -28,6 +28,14 @@ GARBAGE = [
     ("control bytes but no line end", bytes(b for b in range(1, 32) if b not in (10, 13, 26)) * 1024),
 ]
 
+# The harness sets the file-size limit and non-blocking pipes up the POSIX way.
+POSIX_SETUP = "a POSIX file-size limit or non-blocking pipe, which the Windows build does not meet"
+
+# Bytes left below the file-size limit in the case that cuts a write short;
+# fewer than any program's first write.
+ROOM_BELOW_LIMIT = 10
+
+
 def output_faults(exit, input=b""):
     """Every way a write can fail: the program ends with `exit` and nothing
     reaches the reader. The user answers `input` while writes fail on
@@ -38,7 +46,33 @@ def output_faults(exit, input=b""):
         dict(name="standard output is a pipe whose reader has gone", stdout="broken-pipe", input=input,
              output=b"", exit=exit),
         dict(name="standard output is closed", stdout="closed", output=b"", exit=exit),
+        dict(name="standard output is a file at the file-size limit", stdout="size-limit", input=input, output=b"",
+             exit=exit, only="posix", reason=POSIX_SETUP),
     ]
+
+
+def size_limit_cut(output, exit):
+    """Standard output a file with room for the start of the first write
+    below the file-size limit: what fits is kept, the rest of the write fails,
+    and so does the report. `output` is what the program writes first."""
+    return dict(name="standard output is a file that reaches the file-size limit within the first write",
+                stdout="size-limit", room=ROOM_BELOW_LIMIT, output=output[:ROOM_BELOW_LIMIT], exit=exit,
+                only="posix", reason=POSIX_SETUP)
+
+
+def full_output_pipe(input, output, exit):
+    """Standard output a non-blocking pipe that is full when the program
+    first writes: it waits for room, and nothing is lost."""
+    return dict(name="standard output is a non-blocking pipe that is full at first", stdout="full-non-blocking",
+                input=input, output=output, exit=exit, only="posix", reason=POSIX_SETUP)
+
+
+def input_in_parts(name, parts, output, exit):
+    """Standard input a non-blocking pipe, empty at first, its parts arriving
+    one after the other: each read waits for the next part and takes what
+    has come, as a blocking one would."""
+    return dict(name=name, stdin="non-blocking", parts=parts, output=output, exit=exit, only="posix",
+                reason=POSIX_SETUP)
 
 
 def closed_input(output, exit):

@@ -1,7 +1,8 @@
 """What both lookup programs share: their prompt, the book they answer from,
 names they do not find, and the console faults that stop both alike."""
 
-from fault_matrix import closed_input, directory_input, garbage, output_faults
+from fault_matrix import (closed_input, directory_input, full_output_pipe, garbage, input_in_parts, output_faults,
+                          size_limit_cut)
 from reports import exception_report, position
 
 PROMPT = b"Enter the name to search for\r\n"
@@ -39,3 +40,14 @@ def console_faults(program, answer):
             + [closed_input(output=failure(b"Bad file descriptor"), exit=217)]
             + directory_input(linux=(failure(b"Is a directory"), 217), windows=(failure(b"Invalid function"), 217))
             + garbage(lambda data: PROMPT, lambda data: 0))
+
+
+def waiting_and_limited_output(found):
+    """Kimura's number through handles that make the program wait, and the
+    file-size limit cutting the prompt short."""
+    kimura = found(b"Kimura", b"555-2377")
+    return [
+        size_limit_cut(PROMPT, exit=217),
+        full_output_pipe(b"Kimura\n", kimura, exit=0),
+        input_in_parts("a name typed in two parts on a non-blocking input", [b"Kim", b"ura\n"], kimura, exit=0),
+    ]

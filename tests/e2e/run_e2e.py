@@ -5,11 +5,17 @@ output bytes and exit code out.
 A case is a dict:
   name     what the case shows
   input    bytes on standard input (default: none, at its end)
+  parts    the input in parts instead, each written after a pause
   output   the exact bytes expected on standard output; ADDR stands for eight
            upper-case hexadecimal digits, FRAMES for one or more frame lines
   exit     the exit code
-  stdin    "bytes" (default), "directory", "closed" or "held-open"
-  stdout   "capture" (default), "/dev/full", "broken-pipe" or "closed"
+  stdin    "bytes" (default), "directory", "closed", "held-open" or
+           "non-blocking": a non-blocking pipe, empty when the program starts
+  stdout   "capture" (default), "/dev/full", "broken-pipe", "closed",
+           "size-limit": a file with `room` bytes (default 0) left below the
+           file-size limit the program runs under, its output what the program
+           appended, or "full-non-blocking": a non-blocking pipe the program
+           finds full, read only after a pause
   env      extra environment variables
   memory_limit  bytes of address space the program may use
   unchecked     why the case cannot run under the --checker, when it cannot
@@ -30,6 +36,13 @@ import time
 ADDR = b"ADDR"
 FRAMES = b"FRAMES"
 TIMEOUT = 60
+
+# How long the harness leaves the program waiting, for input that is not
+# there yet or for room in a full pipe; what it shows does not depend on it.
+PAUSE = 0.5
+
+# The file-size limit of the "size-limit" cases: one block, as `ulimit -f 1`.
+FILE_SIZE_LIMIT = 1024
 
 
 def pattern_of(expected):
@@ -53,7 +66,21 @@ def open_stdin(case):
     if kind == "closed":
         return None, None
     read_end, write_end = os.pipe()
+    if kind == "non-blocking":
+        os.set_blocking(read_end, False)
     return read_end, write_end
+
+
+def fill_pipe(write_end):
+    """Writes into a non-blocking pipe until it is full; returns how much."""
+    filled = 0
+    for size in (65536, 1):
+        try:
+            while True:
+                filled += os.write(write_end, b"f" * size)
+        except BlockingIOError:
+            pass
+    return filled
 
 
 def run_case(command, case, env):
@@ -62,13 +89,24 @@ def run_case(command, case, env):
     stdin_fd, feeder = open_stdin(case)
     stdout_kind = case.get("stdout", "capture")
     reader = None
+    filler = 0  # bytes ahead of the program's output on standard output
     if stdout_kind == "capture":
         reader, stdout_fd = os.pipe()
+    elif stdout_kind == "full-non-blocking":
+        reader, stdout_fd = os.pipe()
+        os.set_blocking(stdout_fd, False)
+        filler = fill_pipe(stdout_fd)
     elif stdout_kind == "broken-pipe":
         gone, stdout_fd = os.pipe()
         os.close(gone)
     elif stdout_kind == "/dev/full":
         stdout_fd = os.open("/dev/full", os.O_WRONLY)
+    elif stdout_kind == "size-limit":
+        output_file = tempfile.TemporaryFile()
+        filler = FILE_SIZE_LIMIT - case.get("room", 0)
+        output_file.write(b"f" * filler)
+        output_file.flush()
+        stdout_fd = os.open(f"/proc/self/fd/{output_file.fileno()}", os.O_WRONLY | os.O_APPEND)
     else:
         stdout_fd = None
 
@@ -78,10 +116,12 @@ def run_case(command, case, env):
             os.close(0)
         if stdout_fd is None:
             os.close(1)
+        import resource
         limit = case.get("memory_limit")
         if limit:
-            import resource
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        if stdout_kind == "size-limit":
+            resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
 
     errors = tempfile.TemporaryFile()
     process = subprocess.Popen(
@@ -98,6 +138,8 @@ def run_case(command, case, env):
             os.close(fd)
 
     output = b""
+    if stdout_kind == "full-non-blocking":
+        time.sleep(PAUSE)
     if case.get("stdin") == "held-open":
         # The prompt must be readable before any input is given.
         deadline = time.time() + TIMEOUT
@@ -113,16 +155,19 @@ def run_case(command, case, env):
             return output + b"<prompt not seen while input was held open>", process.wait(), read_all(errors)
 
     if feeder is not None:
-        data = memoryview(case.get("input", b""))  # slices without copies: inputs reach 100 MiB
         try:
-            while data:
-                _, writable, _ = select.select([], [feeder], [], TIMEOUT)
-                if not writable:
-                    break
-                written = os.write(feeder, data[:65536])
-                data = data[written:]
-                if reader is not None:
-                    output += drain(reader)
+            for part in case.get("parts", [case.get("input", b"")]):
+                if "parts" in case:
+                    time.sleep(PAUSE)
+                data = memoryview(part)  # slices without copies: inputs reach 100 MiB
+                while data:
+                    _, writable, _ = select.select([], [feeder], [], TIMEOUT)
+                    if not writable:
+                        break
+                    written = os.write(feeder, data[:65536])
+                    data = data[written:]
+                    if reader is not None:
+                        output += drain(reader)
         except BrokenPipeError:
             pass  # the program stopped reading; what it had is what counts
         os.close(feeder)
@@ -138,8 +183,10 @@ def run_case(command, case, env):
         code = process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         process.kill()
-        return output + b"<timed out>", process.wait(), read_all(errors)
-    return output, code, read_all(errors)
+        return output[filler:] + b"<timed out>", process.wait(), read_all(errors)
+    if stdout_kind == "size-limit":
+        output = read_all(output_file)
+    return output[filler:], code, read_all(errors)
 
 
 def read_all(file):

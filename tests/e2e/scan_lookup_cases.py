@@ -41,3 +41,8 @@ CASES += [
     beyond_memory("a line larger than the memory the process may use is read in constant memory",
                   LINE_BEYOND_MEMORY, PROMPT, 0),
 ]
+
+# Handles that make the program wait, or cut a write short.
+from phone_book import waiting_and_limited_output
+
+CASES += waiting_and_limited_output(found)

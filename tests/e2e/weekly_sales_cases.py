@@ -112,3 +112,13 @@ CASES += garbage(lambda data: stopped(2 if max(data) <= 32 else 1, 106), lambda 
 for case in CASES:
     if re.search(rb"(?m)^[+-]?[0-9.]+[eE][+-]?[0-9]{3,}$", case.get("input", b"")):
         case.setdefault("unchecked", "valgrind's x87 has neither the extended range nor floating-point traps")
+
+# Handles that make the program wait, or cut a write short.
+from fault_matrix import full_output_pipe, input_in_parts, size_limit_cut
+
+CASES += [
+    size_limit_cut(prompts(1), exit=101),
+    full_output_pipe(DIALOGUE + b"\n", total(b"905.7500"), exit=0),
+    input_in_parts("a week typed in two parts on a non-blocking input, the second starting within a figure",
+                   [DIALOGUE[:9], DIALOGUE[9:] + b"\n"], total(b"905.7500"), exit=0),
+]

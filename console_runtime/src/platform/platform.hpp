@@ -32,12 +32,13 @@ using TrapHandler = void (*)(Trap trap, const void* location, const void* frame)
 
 class Platform {
  public:
-  // Process start: floating-point environment, traps, broken pipes as
-  // failed writes. `outermostFrame` is the program's outermost frame, where
-  // the walk of calling frames ends.
+  // Process start: floating-point environment, traps, broken pipes and the
+  // file-size limit as failed writes. `outermostFrame` is the program's
+  // outermost frame, where the walk of calling frames ends.
   virtual void startProcess(TrapHandler onTrap, const void* outermostFrame) = 0;
 
-  // One read of standard input of at most `capacity` bytes.
+  // One read of standard input of at most `capacity` bytes; input that is
+  // not there yet is waited for.
   virtual FetchResult fetch(char* buffer, std::int32_t capacity) = 0;
 
   // One write of `count` bytes to standard output.

@@ -1,4 +1,5 @@
 // The platform on Linux and other POSIX systems.
+#include <poll.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -54,6 +55,23 @@ bool terminatedPiece(std::string_view bytes, Text& piece) {
   return piece.append(bytes.substr(0, bytes.find('\0'))) && piece.append({"", 1});
 }
 
+bool wouldBlock(int error) {
+#if EWOULDBLOCK != EAGAIN
+  if (error == EWOULDBLOCK) return true;
+#endif
+  return error == EAGAIN;
+}
+
+// A non-blocking standard handle that is not ready is waited for, as a
+// blocking one would be. False when the wait itself fails.
+bool awaitReady(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  while (::poll(&entry, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 class PosixPlatform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
@@ -63,10 +81,14 @@ class PosixPlatform final : public Platform {
     action.sa_sigaction = onArithmeticTrap;
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGFPE, &action, nullptr);
-    // A reader that has gone makes a write fail, not the process die.
+    // A reader that has gone, or a file at its size limit, makes a write
+    // fail, not the process die. SIGTTIN and SIGTTOU stay as inherited: a
+    // background job that touches the terminal is stopped by job control
+    // and goes on where it was when brought back.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     setFloatingPointEnvironment();
   }
 
@@ -76,16 +98,26 @@ class PosixPlatform final : public Platform {
       if (count >= 0) return {static_cast<std::int32_t>(count), 0};
       if (errno == EINTR) continue;
       if (errno == EPIPE) return {0, 0};
+      if (wouldBlock(errno) && awaitReady(STDIN_FILENO, POLLIN)) continue;
       return {0, static_cast<std::uint16_t>(errno)};
     }
   }
 
+  // A write cut short goes on with the rest: a non-blocking handle takes
+  // what fits, and a file at its size limit or a full disk then fails.
   WriteResult write(const char* bytes, std::int32_t count) override {
-    while (true) {
-      const ssize_t written = ::write(STDOUT_FILENO, bytes, static_cast<std::size_t>(count));
-      if (written >= 0) return {static_cast<std::int32_t>(written), false};
-      if (errno != EINTR) return {0, true};
+    std::int32_t done = 0;
+    while (done < count) {
+      const ssize_t written = ::write(STDOUT_FILENO, bytes + done, static_cast<std::size_t>(count - done));
+      if (written > 0) {
+        done += static_cast<std::int32_t>(written);
+      } else if (written == 0) {
+        break;  // no progress: the channel sees a short write
+      } else if (errno != EINTR && !(wouldBlock(errno) && awaitReady(STDOUT_FILENO, POLLOUT))) {
+        return {done, true};
+      }
     }
+    return {done, false};
   }
 
   bool outputIsMultiByteConsole() override { return false; }
