@@ -62,6 +62,13 @@ TEST_P(ReadRealTest, ReadsTheNumber) {
   EXPECT_EQ(next, c.next);
 }
 
+// Each case as a console, a file and a trickle of single bytes deliver it.
+template <std::size_t n>
+auto everyDelivery(const ReadCase (&cases)[n]) {
+  return ::testing::Combine(::testing::ValuesIn(cases),
+                            ::testing::Values(Delivery::console, Delivery::file, Delivery::byteByByte));
+}
+
 const ReadCase inputLines[] = {
     {"Whole", "12\nnext\n", 12, 0, "next"},
     {"Plus", "+12\n", 12, 0, ""},
@@ -83,10 +90,7 @@ const ReadCase inputLines[] = {
     {"SecondPoint", "1.2.3\n", 0, 106, ""},
     {"Letters", "abc\n", 0, 106, ""},
 };
-INSTANTIATE_TEST_SUITE_P(InputLines, ReadRealTest,
-                         ::testing::Combine(::testing::ValuesIn(inputLines),
-                                            ::testing::Values(Delivery::console, Delivery::file, Delivery::byteByByte)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(InputLines, ReadRealTest, everyDelivery(inputLines), caseName);
 
 // Blanks, line ends and control codes before the number are passed over;
 // the byte 26 is never taken; the input may end anywhere.
@@ -103,10 +107,7 @@ const ReadCase blanksAndEnds[] = {
     {"Token300Digits", std::string(300, '0') + "\nnext\n", 0, 0, "next"},
     {"Token300DigitsKeepsThe255First", std::string(255, '0') + "1234\nnext\n", 0, 0, "next"},
 };
-INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, ReadRealTest,
-                         ::testing::Combine(::testing::ValuesIn(blanksAndEnds),
-                                            ::testing::Values(Delivery::console, Delivery::file, Delivery::byteByByte)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, ReadRealTest, everyDelivery(blanksAndEnds), caseName);
 
 // Values too small for a double read as 0 or a subnormal, whatever the
 // size of the exponent.

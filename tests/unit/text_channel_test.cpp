@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "fake_platform.hpp"
 
 namespace console_runtime::testing {
@@ -85,64 +89,51 @@ TEST(ReadLineBounded, KeepsThe255FirstCharactersAndSkipLineDiscardsTheRest) {
   }
 }
 
-TEST(Fetching, OnlyWhenTheBufferIsUsedUpAndAtMost256Bytes) {
+// What a run of reads (L: readLine, S: skipLine) costs in fetches, step by
+// step, and the lines it reads.
+struct FetchCase {
+  const char* name;
+  std::deque<Chunk> input;
+  std::string steps;
+  std::vector<int> fetchesAfterEachStep;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.name; }
+
+const FetchCase fetchCases[] = {
+    // The second line was already held.
+    {"OnlyWhenTheBufferIsUsedUp", {{"Hall\nPike\n"}, {"Lopez\n"}}, "LSLSL", {1, 1, 1, 1, 2}, {"Hall", "Pike", "Lopez"}},
+    {"AtMost256BytesAtATime", {{std::string(1000, 'q') + "\n"}}, "L", {4}, {std::string(1000, 'q')}},
+    {"EndOfInputTwiceForReadLineOnceForSkipLine", {}, "LS", {2, 3}, {""}},
+    // A Ctrl-Z style end, then another typed line.
+    {"AConsoleMayDeliverAfterSignallingTheEnd", {{""}, {"Hall\r\n"}}, "L", {2}, {"Hall"}},
+    {"NothingAfterTheMarker26", {{"Hall\x1a"}, {"Pike\n"}}, "LSLS", {1, 1, 1, 1}, {"Hall", ""}},
+};
+
+class FetchTest : public ::testing::TestWithParam<FetchCase> {};
+
+TEST_P(FetchTest, FetchesOnlyWhenTheBufferIsUsedUp) {
+  const FetchCase& c = GetParam();
   FakePlatform os;
-  os.input = {{"Hall\nPike\n"}, {"Lopez\n"}};
+  os.input = c.input;
   TextChannel channel{os};
-  Text text;
-  EXPECT_TRUE(channel.readLine(text));
-  channel.skipLine();
-  EXPECT_EQ(os.fetches, 1);
-  EXPECT_TRUE(channel.readLine(text));
-  channel.skipLine();
-  EXPECT_EQ(text, "Pike");
-  EXPECT_EQ(os.fetches, 1);  // the second line was already held
-  EXPECT_TRUE(channel.readLine(text));
-  EXPECT_EQ(text, "Lopez");
-  EXPECT_EQ(os.fetches, 2);
+  std::vector<std::string> lines;
+  for (std::size_t step = 0; step < c.steps.size(); ++step) {
+    if (c.steps[step] == 'L') {
+      Text text;
+      EXPECT_TRUE(channel.readLine(text));
+      lines.emplace_back(text.view());
+    } else {
+      channel.skipLine();
+    }
+    EXPECT_EQ(os.fetches, c.fetchesAfterEachStep[step]) << "after step " << step + 1;
+  }
+  EXPECT_EQ(lines, c.lines);
 }
 
-TEST(Fetching, ALargeChunkIsTakenAtMost256BytesAtATime) {
-  FakePlatform os;
-  os.input = {{std::string(1000, 'q') + "\n"}};
-  TextChannel channel{os};
-  Text text;
-  EXPECT_TRUE(channel.readLine(text));
-  EXPECT_EQ(text.length(), 1000u);
-  EXPECT_EQ(os.fetches, 4);
-}
-
-TEST(Fetching, EndOfInputFetchesTwiceForReadLineAndOnceForSkipLine) {
-  FakePlatform os;
-  TextChannel channel{os};
-  Text text;
-  EXPECT_TRUE(channel.readLine(text));
-  EXPECT_EQ(os.fetches, 2);
-  channel.skipLine();
-  EXPECT_EQ(os.fetches, 3);
-}
-
-TEST(Fetching, AConsoleMayDeliverAfterSignallingTheEnd) {
-  FakePlatform os;
-  os.input = {{""}, {"Hall\r\n"}};  // Ctrl-Z style end, then another typed line
-  TextChannel channel{os};
-  Text text;
-  EXPECT_TRUE(channel.readLine(text));
-  EXPECT_EQ(text, "Hall");
-}
-
-TEST(Fetching, NothingAfterTheMarker26IsEverFetched) {
-  FakePlatform os;
-  os.input = {{"Hall\x1a"}, {"Pike\n"}};
-  TextChannel channel{os};
-  Text text;
-  EXPECT_TRUE(channel.readLine(text));
-  channel.skipLine();
-  EXPECT_TRUE(channel.readLine(text));
-  channel.skipLine();
-  EXPECT_EQ(text, "");
-  EXPECT_EQ(os.fetches, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Fetching, FetchTest, ::testing::ValuesIn(fetchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Failures, AFailedReadSetsIoResultAndEveryOperationThenDoesNothing) {
   FakePlatform os;
