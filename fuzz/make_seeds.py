@@ -80,6 +80,26 @@ WRITE_FIXED += [bytes([decimals]) + b"0.1" for decimals in (0, 15, 20)]
 WRITE_FIXED += [bytes([15]) + struct.pack("<d", 1 / 3)]
 
 
+def near_decision(decimals, number, count, nudged=False, steps=0, negative=False):
+    """One byte of decimals, "#", then the value near the rounding of the last of them: the double nearest
+    number's digits with that many decimals and a 5 after them, the fraction nudged down or not, moved by steps."""
+    flags = (steps + 8) << 2 | (2 if negative else 0) | (1 if nudged else 0)
+    return bytes([decimals]) + b"#" + bytes([count, flags]) + struct.pack("<Q", number)
+
+
+WRITE_FIXED += [
+    near_decision(0, 2, 1),  # 2.5: the tie rounds up
+    near_decision(2, 12, 2),  # 0.125 with 2 decimals
+    near_decision(0, 0, 0, nudged=True, steps=1),  # 0.5 - 2^-54: the nudge lifts it past the half
+    near_decision(0, 0, 0, nudged=True, steps=-1),  # 0.5 - 3 * 2^-54: clearly below, rounds down
+    near_decision(0, 0, 0, nudged=True),  # 0.5 - 2^-53: nudged 2^-105 short of the half, which it rounds to
+    near_decision(13, 0, 0, nudged=True),  # the same at 13 decimals
+    near_decision(1, 99, 2, steps=1, negative=True),  # just past -9.95: the rounding carries into the integer part
+    near_decision(4, 999999999999999, 15),  # 99999999999.99995
+    near_decision(15, 123456789012345, 15, nudged=True, steps=2),  # two units above the nudged threshold
+]
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "seeds", target)
     os.makedirs(folder, exist_ok=True)
