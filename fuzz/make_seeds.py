@@ -67,9 +67,10 @@ READ_REAL_TOKENS = [
     b"0e99999", b"1.7976931348623157e308", b"1.7976931348623159e308", b"4.9406564584124654e-324",
     b"2.4703282292062328e-324", b"2.2250738585072014e-308", b" \t12.5", b"-0", b"0.1", b"9007199254740993",
 ]
-# Midpoints: "#", a double, a digit count.
-READ_REAL_MIDPOINTS = [b"#" + struct.pack("<d", value) + bytes([count])
-                       for value, count in [(1.0, 40), (0.1, 60), (1e308, 100), (5e-324, 20), (2.2250738585072014e-308, 90)]]
+# Midpoints: "#", a double, a digit count. Above the largest double the midpoint is the overflow threshold.
+MIDPOINTS = [(1.0, 40), (0.1, 60), (1e308, 100), (5e-324, 20), (2.2250738585072014e-308, 90),
+             (1.7976931348623157e308, 4), (1.7976931348623157e308, 30), (1.7976931348623157e308, 74)]
+READ_REAL_MIDPOINTS = [b"#" + struct.pack("<d", value) + bytes([count]) for value, count in MIDPOINTS]
 
 # One byte of decimals, then the value as text.
 WRITE_FIXED = [bytes([4]) + text for text in [
