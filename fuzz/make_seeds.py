@@ -67,9 +67,10 @@ READ_REAL_TOKENS = [
     b"0e99999", b"1.7976931348623157e308", b"1.7976931348623159e308", b"4.9406564584124654e-324",
     b"2.4703282292062328e-324", b"2.2250738585072014e-308", b" \t12.5", b"-0", b"0.1", b"9007199254740993",
 ]
-# Midpoints: "#", a double, a digit count.
-READ_REAL_MIDPOINTS = [b"#" + struct.pack("<d", value) + bytes([count])
-                       for value, count in [(1.0, 40), (0.1, 60), (1e308, 100), (5e-324, 20), (2.2250738585072014e-308, 90)]]
+# Midpoints: "#", a double, a digit count. Above the largest double the midpoint is the overflow threshold.
+MIDPOINTS = [(1.0, 40), (0.1, 60), (1e308, 100), (5e-324, 20), (2.2250738585072014e-308, 90),
+             (1.7976931348623157e308, 4), (1.7976931348623157e308, 30), (1.7976931348623157e308, 74)]
+READ_REAL_MIDPOINTS = [b"#" + struct.pack("<d", value) + bytes([count]) for value, count in MIDPOINTS]
 
 # One byte of decimals, then the value as text.
 WRITE_FIXED = [bytes([4]) + text for text in [
@@ -78,6 +79,26 @@ WRITE_FIXED = [bytes([4]) + text for text in [
     b"4.9406564584124654e-324", b"-0", b"inf", b"-inf", b"nan", b"905.75", b"-12.5"]]
 WRITE_FIXED += [bytes([decimals]) + b"0.1" for decimals in (0, 15, 20)]
 WRITE_FIXED += [bytes([15]) + struct.pack("<d", 1 / 3)]
+
+
+def near_decision(decimals, number, count, nudged=False, steps=0, negative=False):
+    """One byte of decimals, "#", then the value near the rounding of the last of them: the double nearest
+    number's digits with that many decimals and a 5 after them, the fraction nudged down or not, moved by steps."""
+    flags = (steps + 8) << 2 | (2 if negative else 0) | (1 if nudged else 0)
+    return bytes([decimals]) + b"#" + bytes([count, flags]) + struct.pack("<Q", number)
+
+
+WRITE_FIXED += [
+    near_decision(0, 2, 1),  # 2.5: the tie rounds up
+    near_decision(2, 12, 2),  # 0.125 with 2 decimals
+    near_decision(0, 0, 0, nudged=True, steps=1),  # 0.5 - 2^-54: the nudge lifts it past the half
+    near_decision(0, 0, 0, nudged=True, steps=-1),  # 0.5 - 3 * 2^-54: clearly below, rounds down
+    near_decision(0, 0, 0, nudged=True),  # 0.5 - 2^-53: nudged 2^-105 short of the half, which it rounds to
+    near_decision(13, 0, 0, nudged=True),  # the same at 13 decimals
+    near_decision(1, 99, 2, steps=1, negative=True),  # just past -9.95: the rounding carries into the integer part
+    near_decision(4, 999999999999999, 15),  # 99999999999.99995
+    near_decision(15, 123456789012345, 15, nudged=True, steps=2),  # two units above the nudged threshold
+]
 
 
 def write(target, seeds):
