@@ -196,7 +196,7 @@ void TextChannel::skipLine() {
 bool TextChannel::readToken(BoundedText& token) {
   if (ioResult_ != 0) return false;
   int next = peekByte();
-  if (next < 0 || next == endOfInputMarker) return ioResult_ == 0;
+  if (next < 0 || next == endOfInputMarker) return ioResult_ == 0;  // empty, unless the read failed
   while (next >= 0 && next != endOfInputMarker && next <= lastBlank) {
     ++readPosition_;
     next = peekByte();
