@@ -6,7 +6,7 @@
 # tree, a prefix that find_package(console_runtime) takes as it is, and one
 # .deb per component.
 set(CPACK_PACKAGE_NAME console-programs)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Five console programs, worked examples of array processing, and their runtime")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Worked examples of array processing: console programs and their runtime")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CONSOLE_PACKAGE_CONTACT "console_programs developers" CACHE STRING "The packages' maintainer")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_CONTACT}")
@@ -19,6 +19,7 @@ if(WIN32)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL programs)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # unpacks into a folder of its own
 else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
@@ -32,13 +33,12 @@ else()
   # The locales themselves are the user's choice.
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS locales)
-  set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
-    "bisect_lookup, scan_lookup, weekly_sales, array_update and array_highest.\n"
-    "The phone book programs compare names in the collation of the user's locale.")
+  set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "The five programs: bisect_lookup, scan_lookup, weekly_sales, \
+array_update and array_highest.\nThe phone book programs compare names in the collation of the user's locale.")
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME console-runtime-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "The static library, headers and CMake package: find_package(console_runtime).")
+    "The console runtime for new programs: static library, headers and CMake package,\nfound by find_package(console_runtime).")
 endif()
 
 include(CPack)
