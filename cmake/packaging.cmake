@@ -7,7 +7,6 @@
 # .deb per component.
 set(CPACK_PACKAGE_NAME console-programs)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Worked examples of array processing: console programs and their runtime")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CONSOLE_PACKAGE_CONTACT "console_programs developers" CACHE STRING "The packages' maintainer")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_CONTACT}")
 set(CPACK_COMPONENT_PROGRAMS_DISPLAY_NAME "Programs")
