@@ -1,4 +1,5 @@
 // The platform on Linux and other POSIX systems.
+#include <link.h>
 #include <poll.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -21,6 +22,23 @@ extern "C" const char __etext[];
 namespace console_runtime {
 
 namespace {
+
+// How far the executable was moved from the address it was linked at: 0 for
+// one linked at a fixed address, its load address for a position-independent
+// one. The runtime links into both kinds, so it asks the image itself: its
+// ELF header stands at __executable_start, and the segment that begins with
+// the file's first byte says where that header was linked. Plain reads of
+// mapped memory, fit for the signal handler's report.
+std::uintptr_t loadBias() {
+  const auto start = reinterpret_cast<std::uintptr_t>(__executable_start);
+  const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(__executable_start);
+  if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0) return 0;
+  const auto* segments = reinterpret_cast<const ElfW(Phdr)*>(start + header->e_phoff);
+  for (int i = 0; i < header->e_phnum; ++i) {
+    if (segments[i].p_type == PT_LOAD && segments[i].p_offset == 0) return start - segments[i].p_vaddr;
+  }
+  return 0;
+}
 
 Trap trapOf(int code) {
   switch (code) {
@@ -136,13 +154,10 @@ class PosixPlatform final : public Platform {
 
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
 
+  // The address as the executable was linked, which is what addr2line
+  // takes: for a position-independent image its offset from the start.
   std::uint32_t codeLocation(const void* address) override {
-    auto value = reinterpret_cast<std::uintptr_t>(address);
-#if defined(__PIE__)
-    // A position-independent image: offsets from its start, as addr2line takes them.
-    value -= reinterpret_cast<std::uintptr_t>(__executable_start);
-#endif
-    return static_cast<std::uint32_t>(value);
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - loadBias());
   }
 
   int callingFrames(const void* frame, const void** out, int max) override {

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# What a user of a release meets: `cmake --install` of the Linux and the
+# Windows build, the packages, and a program of their own built on the
+# installed runtime (examples/monthly_savings), each checked to the byte.
+#
+# Needs the default and windows-x86 builds (.ci/run makes them first), and
+# root for installing the .deb files, which it removes again.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+version=$(sed -n 's/^project(console_programs VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The Windows programs run under wine in the Windows build's own prefix.
+export WINEPREFIX=$PWD/build/windows-x86/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
+wine wineboot --init
+
+# A program built on the runtime: its table of exact bytes, and the places
+# its report names resolve with addr2line to the failing check.
+check_program() {  # program, [emulator, addr2line]
+  local program=$1 emulator=${2:-} addr2line=${3:-addr2line}
+  python3 tests/e2e/run_e2e.py --table tests/packages/monthly_savings_cases.py --program "$program" \
+    --emulator "$emulator"
+  python3 tests/locations/check_locations.py --program "$program" \
+    --source examples/monthly_savings/monthly_savings.cpp --after "readReal(deposit);" --lines abc \
+    --addr2line "$addr2line" --emulator "$emulator"
+}
+
+# Configures and builds monthly_savings in $work/build-$1; the rest are options
+# for cmake. It compiles under the shipped code's warnings (cmake/warnings.cmake).
+build_example() {
+  local build=$work/build-$1
+  shift
+  cmake -S examples/monthly_savings -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >"$build.log" || { cat "$build.log"; return 1; }
+  cmake --build "$build"
+}
+strict="-Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wpedantic"
+
+echo "== cmake --install of both builds"
+cmake --install build/default --prefix "$work/linux"
+cmake --install build/windows-x86 --prefix "$work/windows"
+
+echo "== monthly_savings on the installed runtime, in every way a Linux program is linked"
+# name | compile options | link options | what `file` says of the program
+forms=(
+  "pie|||LSB pie executable, .* dynamically linked"
+  "fixed|-fno-pie|-no-pie|LSB executable, .* dynamically linked"
+  "static|-fno-pie|-static|LSB executable, .* statically linked"
+  "static-pie|-fPIE|-static-pie|LSB pie executable, .* static-pie linked"
+)
+for form in "${forms[@]}"; do
+  IFS='|' read -r name compile link kind <<<"$form"
+  echo "-- $name"
+  build_example "linux-$name" -DCMAKE_PREFIX_PATH="$work/linux" -DCMAKE_CXX_FLAGS="$strict $compile" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link"
+  file -b "$work/build-linux-$name/monthly_savings" | grep -q -- "$kind" || { file "$work/build-linux-$name/monthly_savings"; exit 1; }
+  check_program "$work/build-linux-$name/monthly_savings"
+done
+
+echo "== monthly_savings on the installed Windows runtime, under wine"
+# The cross toolchain finds packages below its own root only; the package's folder is named directly.
+build_example windows --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCMAKE_CXX_FLAGS="$strict" \
+  -Dconsole_runtime_DIR="$work/windows/lib/cmake/console_runtime"
+check_program "$work/build-windows/monthly_savings.exe" wine i686-w64-mingw32-addr2line
+
+echo "== the packages"
+rm -rf build/packages
+cmake --workflow --preset packages-linux
+cmake --workflow --preset packages-windows-x86
+python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
+  --windows-prefix "$work/windows" --packages build/packages
+
+echo "== monthly_savings on the unpacked .tar.gz"
+tar -xzf "build/packages/console-programs-$version-linux-x86_64.tar.gz" -C "$work"
+build_example tgz -DCMAKE_PREFIX_PATH="$work/console-programs-$version-linux-x86_64" -DCMAKE_CXX_FLAGS="$strict"
+check_program "$work/build-tgz/monthly_savings"
+
+echo "== the .deb files, installed with apt-get"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: installing packages needs root"
+  exit 0
+fi
+remove_debs() {
+  local deb
+  for deb in console-programs console-runtime-dev; do
+    if dpkg -s "$deb" >/dev/null 2>&1; then dpkg -r "$deb" >/dev/null; fi
+  done
+}
+remove_debs  # an earlier run's, if one was left
+trap 'remove_debs; rm -rf "$work"' EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./build/packages/console-programs_${version}_amd64.deb" \
+  "./build/packages/console-runtime-dev_${version}_amd64.deb"
+# bisect_lookup from the package answers Kimura, and the rest of its table.
+printf 'Kimura\n' | /usr/bin/bisect_lookup >"$work/kimura"
+printf 'Enter the name to search for\r\nThe name Kimura is in the book\r\nThe number is 555-2377\r\n' \
+  | cmp - "$work/kimura"
+echo "PASS /usr/bin/bisect_lookup answers Kimura"
+python3 tests/e2e/run_e2e.py --table tests/e2e/bisect_lookup_cases.py --program /usr/bin/bisect_lookup
+# The runtime's package is found where the system keeps packages, with no prefix given.
+build_example usr -DCMAKE_CXX_FLAGS="$strict"
+check_program "$work/build-usr/monthly_savings"
