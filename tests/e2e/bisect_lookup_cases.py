@@ -60,23 +60,26 @@ CASES += directory_input("bisect_lookup")
 from fault_matrix import (EIGHT_MIB_LINE, LINE_BEYOND_MEMORY, LINE_FITTING_ONCE, beyond_memory, closed_input,
                           closed_output, garbage)
 
-# The line that does not fit stops at readLine itself; the collation's copy
-# that does not fit, inside compareNames, where no check names the place.
+# The line that does not fit stops at readLine itself, where no check names
+# the place.
 OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory",
                                           position("bisect_lookup", "readLine(searchName);", check=False))
-COLLATION_OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
 
 CASES += [
     closed_output(exit=217),
     closed_input(output=read_failed("bisect_lookup", b"Bad file descriptor"), exit=217,
                  reports_failure=True),
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
-    beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
-    # The C locale collates by bytes, where the line stands: no copy is needed.
-    dict(beyond_memory("a line that fits in memory once is compared in place", LINE_FITTING_ONCE, PROMPT, 0),
-         env={"LC_ALL": "C"}),
-    # Another locale collates copies of the texts, for which there is no room.
-    dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
-                       LINE_FITTING_ONCE, COLLATION_OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
+
+# Byte order and a locale's collation alike compare the line where it
+# stands: one that fits in memory once is answered, one that does not fit
+# stops the read.
+for locale in ("C", "en_US.UTF-8"):
+    CASES += [
+        dict(beyond_memory(f"a line that fits in memory once is compared in place ({locale})", LINE_FITTING_ONCE,
+                           PROMPT, 0), env={"LC_ALL": locale}),
+        dict(beyond_memory(f"a line larger than the memory the process may use ({locale})", LINE_BEYOND_MEMORY,
+                           OUT_OF_MEMORY, 217), env={"LC_ALL": locale}),
+    ]
 CASES += garbage(lambda data: PROMPT, lambda data: 0)

@@ -43,7 +43,8 @@ std::optional<Trap> trapOf(DWORD code) {
 // The whole image, as its header gives its size.
 CodeRange imageCode() {
   const auto base = reinterpret_cast<std::uintptr_t>(&__ImageBase);
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(__ImageBase.e_lfanew));
+  const auto* headers =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(__ImageBase.e_lfanew));
   return {base, base + headers->OptionalHeader.SizeOfImage};
 }
 
@@ -113,7 +114,8 @@ class Win32Platform final : public Platform {
   // CompareStringA asks for the user's default locale at every call.
   void loadUserLocale() override {}
 
-  std::optional<int> compareLocale(std::string_view a, std::string_view b) override {
+  std::optional<int> compareLocale(CollationText textA, CollationText textB) override {
+    const std::string_view a = textA.bytes(), b = textB.bytes();
     // 1, 2, 3 for less, equal, greater; 0 when the system cannot compare,
     // which leaves the order to the caller's byte tie-break.
     const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
