@@ -29,6 +29,9 @@ char* grow(char* block, std::size_t oldCapacity, std::size_t length, std::size_t
   return large;
 }
 
+// The last stamp given; the runtime is single-threaded.
+std::uint64_t lastStamp = 0;
+
 void giveBack(char* block, std::size_t capacity) {
   if (isLarge(capacity)) {
     freeLargeBlock(block, capacity);
@@ -65,6 +68,7 @@ Text& Text::operator=(Text&& other) noexcept {
     std::memcpy(inPlace_, other.inPlace_, other.length_ + 1);
   }
   length_ = std::exchange(other.length_, 0);
+  stamp_ = std::exchange(other.stamp_, ++lastStamp);
   other.inPlace_[0] = '\0';
   return *this;
 }
@@ -79,7 +83,14 @@ bool Text::append(std::string_view bytes) {
   std::memcpy(bytesEnd, bytes.data(), bytes.size());
   bytesEnd[bytes.size()] = '\0';
   length_ += bytes.size();
+  stamp_ = ++lastStamp;
   return true;
+}
+
+void Text::clear() {
+  length_ = 0;
+  storage()[0] = '\0';
+  stamp_ = ++lastStamp;
 }
 
 bool Text::reserve(std::size_t needed) {
@@ -105,6 +116,7 @@ void Text::release() {
   capacity_ = inPlaceCapacity + 1;
   length_ = 0;
   inPlace_[0] = '\0';
+  stamp_ = ++lastStamp;
 }
 
 }  // namespace console_runtime

@@ -112,5 +112,31 @@ TEST(Text, TheEmptyText) {
   EXPECT_TRUE(holds(text, ""));
 }
 
+// What a platform keeps under a stamp stays valid only while the bytes do.
+TEST(Text, ItsStampChangesWithItsBytesAndMovesWithThem) {
+  Text text{"Hall"};
+  const Text copy = text;
+  EXPECT_NE(copy.stamp(), text.stamp());
+  std::uint64_t seen = text.stamp();
+  EXPECT_NE(seen, 0u);
+  ASSERT_TRUE(text.append(""));
+  EXPECT_EQ(text.stamp(), seen);  // nothing changed
+  for (const std::size_t length : lengths) {
+    ASSERT_TRUE(text.append(bytesOf(length + 1, 's')));
+    EXPECT_NE(text.stamp(), seen) << length;
+    seen = text.stamp();
+  }
+  text.clear();
+  EXPECT_NE(text.stamp(), seen);
+  seen = text.stamp();
+  text = copy;
+  EXPECT_NE(text.stamp(), seen);
+  EXPECT_NE(text.stamp(), copy.stamp());
+  seen = text.stamp();
+  Text moved = std::move(text);
+  EXPECT_EQ(moved.stamp(), seen);
+  EXPECT_NE(text.stamp(), seen);
+}
+
 }  // namespace
 }  // namespace console_runtime::testing

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace console_runtime {
@@ -43,11 +44,14 @@ class Text {
   const char* terminated() const { return data(); }
   operator std::string_view() const { return view(); }
 
+  // Changes whenever the bytes do, and no other text has it, except one
+  // these bytes were moved to or from; 0 for a text that never held any.
+  // What a platform derives from a long text (another encoding of it, say)
+  // can be kept for the next comparison under it.
+  std::uint64_t stamp() const { return stamp_; }
+
   // Makes the text empty; the storage stays for the next contents.
-  void clear() {
-    length_ = 0;
-    storage()[0] = '\0';
-  }
+  void clear();
 
   // Adds `bytes` (which must not lie in this text) at the end. Gives false,
   // and leaves the text as it was, when there is no memory for them.
@@ -66,6 +70,7 @@ class Text {
 
   char* heap_ = nullptr;  // the heap block, or nullptr while the text is in place
   std::size_t length_ = 0;
+  std::uint64_t stamp_ = 0;
   std::size_t capacity_ = inPlaceCapacity + 1;  // of wherever the bytes are, their NUL included
   char inPlace_[inPlaceCapacity + 1]{};
 };
