@@ -46,7 +46,8 @@ MIB = 1 << 20
 START_GOAL = 1.15
 TINY_FIGURE_GOAL = 1.10
 LONG_LINE_TIME_GOAL = 1.25
-LONG_LINE_MEMORY_GOAL = 1.10
+LONG_LINE_MEMORY_GOAL = 1.10  # from 64 MiB on; a smaller line is shown beside its start-up memory
+LONG_LINE_MEMORY_FROM = 64
 LONG_LINE_SIZES = (16, 64, 256)  # MiB
 LOCALES = ("C.UTF-8", "en_US.UTF-8")
 MEGABYTE_LINE_GOAL = 1.25  # against the floor that only reads
@@ -188,10 +189,12 @@ class Report:
         print(f"{'measure':<60} {'program':>12} {'floor':>12} {'ratio':>7} {'rounds':>11} {'goal':>7}")
 
     def row(self, measure, program, floor, ratio, goal, spread=""):
-        verdict = "" if ratio <= goal else "  MISSED"
-        self.missed += ratio > goal
-        print(f"{measure:<60} {program:>12} {floor:>12} {ratio:>6.2f}x {spread:>11} {'<= ' + f'{goal:.4g}':>7}"
-              f"{verdict}", flush=True)
+        """A `goal` of None: the ratio is shown, and nothing is asked of it."""
+        missed = goal is not None and ratio > goal
+        self.missed += missed
+        shown_goal = "-" if goal is None else f"<= {goal:.4g}"
+        print(f"{measure:<60} {program:>12} {floor:>12} {ratio:>6.2f}x {spread:>11} {shown_goal:>7}"
+              f"{'  MISSED' if missed else ''}", flush=True)
 
     def timing(self, measure, timing, goal, alternative=None):
         """`alternative`: (timing, goal, floor name), a second floor whose goal
@@ -266,7 +269,8 @@ def long_lines(report, bin_dir, work, args):
             os.remove(input_path)
             report.timing(f"bisect_lookup, {locale}, {size} MiB line: time", timing, LONG_LINE_TIME_GOAL)
             report.row(f"bisect_lookup, {locale}, {size} MiB line: memory", f"{memory / MIB:.1f} MiB",
-                       f"{size} MiB line", memory / (size * MIB), LONG_LINE_MEMORY_GOAL)
+                       f"{size} MiB line", memory / (size * MIB),
+                       LONG_LINE_MEMORY_GOAL if size >= LONG_LINE_MEMORY_FROM else None)
 
         # A megabyte: beside floors linked like the program, the C library's
         # start is a large part of the run.
@@ -366,7 +370,7 @@ def main():
                         help="a built bench-windows-x86 tree (default: build that preset where wine is installed)")
     parser.add_argument("--rounds", type=int, default=21, help="rounds of hyperfine per program")
     parser.add_argument("--runs", type=int, default=100, help="hyperfine runs per command and round")
-    parser.add_argument("--long-line-rounds", type=int, default=3)
+    parser.add_argument("--long-line-rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one this may use)")
     parser.add_argument("--long-line-runs", type=int, default=3)
     parser.add_argument("--only", choices=("whole", "long", "ignored", "wine"), action="append",
