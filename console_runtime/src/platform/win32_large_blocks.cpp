@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "large_blocks.hpp"
@@ -38,15 +39,18 @@ bool reservedUpTo(void* block, std::size_t oldSize, std::size_t size) {
   return region.AllocationBase == block && region.State == MEM_RESERVE && region.RegionSize >= size - oldSize;
 }
 
+// Twice `size`, or `size` itself where twice would not fit in an address.
+std::size_t twice(std::size_t size) { return size > SIZE_MAX / 2 ? size : size * 2; }
+
 }  // namespace
 
 void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size) {
-  if (block == nullptr) return reserveAndCommit(size, size > firstReservation ? size * 2 : firstReservation);
+  if (block == nullptr) return reserveAndCommit(size, size > firstReservation ? twice(size) : firstReservation);
   if (reservedUpTo(block, oldSize, size)) {
     return VirtualAlloc(static_cast<char*>(block) + oldSize, size - oldSize, MEM_COMMIT, PAGE_READWRITE) ? block
                                                                                                          : nullptr;
   }
-  void* moved = reserveAndCommit(size, size * 2);
+  void* moved = reserveAndCommit(size, twice(size));
   if (moved == nullptr) return nullptr;
   std::memcpy(moved, block, oldSize);
   VirtualFree(block, 0, MEM_RELEASE);
