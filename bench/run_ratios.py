@@ -1,22 +1,34 @@
 #!/usr/bin/env python3
-"""Each program against its floor, and bisect_lookup against a long line.
+"""Each program against its floor, and bisect_lookup against long lines.
 
 A floor (bench/floors/) is the cheapest C program, linked the same way as
 its program (static, or with the C library dynamic like the phone book
 programs), that makes exactly the system calls its program makes on its
 normal input; this script first checks that with strace, then times both
-with hyperfine and prints the ratio beside its goal. hyperfine gives its commands no standard input, so every
-command runs under with_input, which opens the input file and executes the
-program in its own process; the cost of with_input alone is subtracted.
+with hyperfine and prints the ratio beside its goal. hyperfine gives its
+commands no standard input, so every command runs under with_input, which
+opens the input file and executes the program in its own process; the cost
+of with_input alone is subtracted.
 
-The long line: bisect_lookup reading one line of 16, 32 and 64 MiB, against
-a floor that only reads standard input 256 bytes at a time; peak memory
-(the process's maximum resident set) against the line's length; time and
-memory per MiB of the line at 32 and 64 MiB against those at 16 MiB.
+Whole runs: the five programs on their normal input, and weekly_sales on a
+week with a figure of 1e-4999, in the C.UTF-8 locale.
 
-Usage: bench/run_ratios.py [--build-dir DIR] [--rounds N] [--runs N] [--cpu N]
-Builds the bench preset first unless --build-dir is given. Exits with 1 when
-a ratio misses its goal.
+Long lines, in C.UTF-8 and in en_US.UTF-8 (generated where it is missing):
+bisect_lookup reading one line of 16, 64 and 256 MiB against a floor that
+only reads standard input 256 bytes at a time, and its peak memory (the
+process's maximum resident set) against the line's length; a line of 1 MiB
+against that floor linked like bisect_lookup, and against one that keeps the
+line in a buffer realloc doubles. In en_US.UTF-8, a name followed by a run
+of characters the locale ignores at its first levels, at two lengths: the
+collation must stay linear in the line.
+
+Under wine (the bench-windows-x86 preset): bisect_lookup.exe reading a line
+of 64 MiB against a mingw floor that only reads with ReadFile, whose reads
+are checked against the program's with wine's relay trace.
+
+Usage: bench/run_ratios.py [--build-dir DIR] [--windows-build-dir DIR] [--rounds N] [--runs N] [--cpu N]
+Builds the bench presets first unless the directories are given. Exits with
+1 when a ratio misses its goal.
 """
 import argparse
 import json
@@ -32,10 +44,23 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MIB = 1 << 20
 
 START_GOAL = 1.15
-LONG_LINE_TIME_GOAL = 1.3
-LONG_LINE_MEMORY_GOAL = 2.5
-LINEARITY_GOAL = 1.15
-LONG_LINE_SIZES = (16, 32, 64)  # MiB
+TINY_FIGURE_GOAL = 1.10
+LONG_LINE_TIME_GOAL = 1.25
+LONG_LINE_MEMORY_GOAL = 1.10  # from 64 MiB on; a smaller line is shown beside its start-up memory
+LONG_LINE_MEMORY_FROM = 64
+LONG_LINE_SIZES = (16, 64, 256)  # MiB
+LOCALES = ("C.UTF-8", "en_US.UTF-8")
+MEGABYTE_LINE_GOAL = 1.25  # against the floor that only reads
+MEGABYTE_LINE_REALLOC_GOAL = 1.05  # or against the floor that keeps the line with realloc
+# A name and a run the locale ignores at its first levels, of these lengths
+# (KiB): linear means the larger costs at most 17/16 as much per byte.
+IGNORED_RUN = b"-"
+IGNORED_RUN_SIZES = (16, 64)
+IGNORED_RUN_LINEARITY_GOAL = 17 / 16
+IGNORED_RUN_TIME_GOAL = 3.0
+WINE_LINE_SIZE = 64  # MiB
+WINE_TIME_GOAL = 1.5
+WINE_MEMORY_GOAL = 3.1
 
 # Each program's normal input.
 KIMURA = b"Kimura\r\n"
@@ -47,6 +72,9 @@ NORMAL_INPUT = {
     "array_update": b"",
     "array_highest": b"",
 }
+# The same week with a figure whose power of ten is the lowest applied: the
+# same answer, the same system calls.
+TINY_FIGURE_WEEK = WEEK.replace(b"\r\n0\r\n", b"\r\n1e-4999\r\n")
 
 
 def system_calls(command, input_path):
@@ -55,7 +83,7 @@ def system_calls(command, input_path):
     with tempfile.NamedTemporaryFile("r", suffix=".strace") as trace:
         with open(input_path, "rb") as stdin:
             subprocess.run(["strace", "-f", "-qq", "-o", trace.name] + command, stdin=stdin,
-                           stdout=subprocess.DEVNULL, check=False)
+                           stdout=subprocess.DEVNULL, check=False, env=ENVIRONMENT)
         calls = []
         for line in trace.read().splitlines():
             match = re.match(r"(?:\d+\s+)?(\w+)\(.*\)\s+=\s+(-?\d+|\?)", line)
@@ -72,12 +100,31 @@ def check_floor(program, floor, input_path):
                  f"{os.path.basename(program)}:\n  program: {mine}\n  floor:   {its}")
 
 
+# The environment of every measured run; the locale is set per measure.
+ENVIRONMENT = dict(os.environ)
+
+
+def use_locale(locale):
+    ENVIRONMENT.pop("LANG", None)
+    ENVIRONMENT["LC_ALL"] = locale
+
+
+def ensure_locale(locale):
+    """Generates `locale` where it is missing (Debian's locales package, as root)."""
+    installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
+    if locale.lower().replace("utf-8", "utf8") in installed:
+        return
+    with open("/etc/locale.gen", "a") as generated:
+        generated.write(f"{locale} {locale.split('.')[1]}\n")
+    subprocess.run(["locale-gen"], check=True, stdout=subprocess.DEVNULL)
+
+
 def medians(commands, runs, warmup):
     """hyperfine's median wall-clock time of each command, in seconds."""
     with tempfile.NamedTemporaryFile("r", suffix=".json") as export:
         run = subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
                               "--export-json", export.name] + commands,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=ENVIRONMENT)
         if run.returncode != 0:
             sys.exit(run.stderr)
         results = json.load(export)["results"]
@@ -114,20 +161,21 @@ def timed_ratio(bin_dir, program, floor, input_path, rounds, runs, warmup):
                   statistics.median(floor_times))
 
 
-def write_long_line(path, size):
-    """A line of `size` MiB, written a MiB at a time: the kernel hands a
-    child the largest resident set its parent had, so this process stays
-    small."""
+def write_long_line(path, size, unit=MIB, start=b"", fill=b"x"):
+    """A line of `start` and `size` units of `fill`, written a unit at a
+    time: the kernel hands a child the largest resident set its parent had,
+    so this process stays small."""
     with open(path, "wb") as file:
+        file.write(start)
         for _ in range(size):
-            file.write(b"x" * MIB)
+            file.write(fill * (unit // len(fill)))
         file.write(b"\r\n")
 
 
 def peak_memory(command, input_path):
     """The maximum resident set of one run, in bytes."""
     with open(input_path, "rb") as stdin:
-        process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.DEVNULL)
+        process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.DEVNULL, env=ENVIRONMENT)
         _, _, usage = os.wait4(process.pid, 0)
     return usage.ru_maxrss * 1024
 
@@ -138,31 +186,45 @@ class Report:
 
     def __init__(self):
         self.missed = 0
-        print(f"{'measure':<44} {'program':>12} {'floor':>12} {'ratio':>7} {'rounds':>11} {'goal':>7}")
+        print(f"{'measure':<60} {'program':>12} {'floor':>12} {'ratio':>7} {'rounds':>11} {'goal':>7}")
 
     def row(self, measure, program, floor, ratio, goal, spread=""):
-        verdict = "" if ratio <= goal else "  MISSED"
-        self.missed += ratio > goal
-        print(f"{measure:<44} {program:>12} {floor:>12} {ratio:>6.2f}x {spread:>11} {'<= ' + str(goal):>7}{verdict}",
-              flush=True)
+        """A `goal` of None: the ratio is shown, and nothing is asked of it."""
+        missed = goal is not None and ratio > goal
+        self.missed += missed
+        shown_goal = "-" if goal is None else f"<= {goal:.4g}"
+        print(f"{measure:<60} {program:>12} {floor:>12} {ratio:>6.2f}x {spread:>11} {shown_goal:>7}"
+              f"{'  MISSED' if missed else ''}", flush=True)
 
-    def timing(self, measure, timing, goal):
-        self.row(measure, milliseconds(timing.program_time), milliseconds(timing.floor_time), timing.ratio, goal,
-                 timing.spread)
+    def timing(self, measure, timing, goal, alternative=None):
+        """`alternative`: (timing, goal, floor name), a second floor whose goal
+        met is enough; both rows are printed."""
+        if alternative is None:
+            self.row(measure, milliseconds(timing.program_time), milliseconds(timing.floor_time), timing.ratio, goal,
+                     timing.spread)
+            return
+        other, other_goal, other_name = alternative
+        met = timing.ratio <= goal or other.ratio <= other_goal
+        for label, this, this_goal in ((measure, timing, goal), (f"  or against the {other_name} floor", other,
+                                                                 other_goal)):
+            verdict = "" if met else "  MISSED"
+            print(f"{label:<60} {milliseconds(this.program_time):>12} {milliseconds(this.floor_time):>12} "
+                  f"{this.ratio:>6.2f}x {this.spread:>11} {'<= ' + str(this_goal):>7}{verdict}", flush=True)
+        self.missed += not met
 
 
 def milliseconds(seconds):
     return f"{seconds * 1e3:.3f} ms"
 
 
-def fresh_copies(bin_dir, work):
+def fresh_copies(bin_dir, work, name="bin"):
     """A copy of every built executable in `work`, each written in one
     piece. How the page cache holds an executable's file changes how fast it
     starts: here one written in pieces of 512 bytes (as the linker may write
     it) starts about 50 microseconds later than the same bytes written at
     once, a fifth of a whole run. Written alike, a program and its floor
     start alike."""
-    copies = os.path.join(work, "bin")
+    copies = os.path.join(work, name)
     os.mkdir(copies)
     for name in os.listdir(bin_dir):
         with open(os.path.join(bin_dir, name), "rb") as original:
@@ -173,63 +235,157 @@ def fresh_copies(bin_dir, work):
     return copies
 
 
+def whole_run(report, bin_dir, work, args, name, input, label, goal):
+    program, floor = os.path.join(bin_dir, name), os.path.join(bin_dir, f"floor_{name}")
+    if not (os.path.exists(program) and os.path.exists(floor)):
+        print(f"{name}: not built, skipped")
+        return
+    input_path = os.path.join(work, f"{name}.input")
+    with open(input_path, "wb") as file:
+        file.write(input)
+    check_floor(program, floor, input_path)
+    timing = timed_ratio(bin_dir, program, floor, input_path, args.rounds, args.runs, warmup=20)
+    report.timing(f"{name}, {label}", timing, goal)
+
+
 def whole_runs(report, bin_dir, work, args):
+    use_locale("C.UTF-8")
     for name, input in NORMAL_INPUT.items():
-        program, floor = os.path.join(bin_dir, name), os.path.join(bin_dir, f"floor_{name}")
-        if not (os.path.exists(program) and os.path.exists(floor)):
-            print(f"{name}: not built, skipped")
-            continue
-        input_path = os.path.join(work, f"{name}.input")
-        with open(input_path, "wb") as file:
-            file.write(input)
-        check_floor(program, floor, input_path)
-        timing = timed_ratio(bin_dir, program, floor, input_path, args.rounds, args.runs, warmup=20)
-        report.timing(f"{name}, whole run", timing, START_GOAL)
+        whole_run(report, bin_dir, work, args, name, input, "whole run", START_GOAL)
+    whole_run(report, bin_dir, work, args, "weekly_sales", TINY_FIGURE_WEEK, "whole run, a figure 1e-4999",
+              TINY_FIGURE_GOAL)
 
 
 def long_lines(report, bin_dir, work, args):
     program, floor = os.path.join(bin_dir, "bisect_lookup"), os.path.join(bin_dir, "floor_read_only")
-    per_mib = {}
-    for size in LONG_LINE_SIZES:
-        input_path = os.path.join(work, f"line{size}.input")
-        write_long_line(input_path, size)
-        timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, args.long_line_runs,
-                             warmup=1)
-        memory = peak_memory([program], input_path)
+    for locale in LOCALES:
+        use_locale(locale)
+        for size in LONG_LINE_SIZES:
+            input_path = os.path.join(work, f"line{size}.input")
+            write_long_line(input_path, size)
+            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, args.long_line_runs,
+                                 warmup=1)
+            memory = peak_memory([program], input_path)
+            os.remove(input_path)
+            report.timing(f"bisect_lookup, {locale}, {size} MiB line: time", timing, LONG_LINE_TIME_GOAL)
+            report.row(f"bisect_lookup, {locale}, {size} MiB line: memory", f"{memory / MIB:.1f} MiB",
+                       f"{size} MiB line", memory / (size * MIB),
+                       LONG_LINE_MEMORY_GOAL if size >= LONG_LINE_MEMORY_FROM else None)
+
+        # A megabyte: beside floors linked like the program, the C library's
+        # start is a large part of the run.
+        input_path = os.path.join(work, "line1.input")
+        write_long_line(input_path, 1)
+        reading = timed_ratio(bin_dir, program, os.path.join(bin_dir, "floor_read_only_dynamic"), input_path,
+                              args.rounds, args.runs // 2, warmup=5)
+        keeping = timed_ratio(bin_dir, program, os.path.join(bin_dir, "floor_realloc_line"), input_path, args.rounds,
+                              args.runs // 2, warmup=5)
         os.remove(input_path)
-        per_mib[size] = (timing.program_time / size, memory / size)
-        report.timing(f"bisect_lookup, a {size} MiB line: time", timing, LONG_LINE_TIME_GOAL)
-        report.row(f"bisect_lookup, a {size} MiB line: peak memory", f"{memory / MIB:.1f} MiB", f"{size} MiB line",
-                   memory / (size * MIB), LONG_LINE_MEMORY_GOAL)
-    smallest = LONG_LINE_SIZES[0]
-    for size in LONG_LINE_SIZES[1:]:
-        time, memory = per_mib[size]
-        time_then, memory_then = per_mib[smallest]
-        report.row(f"time per MiB, {size} MiB against {smallest} MiB", milliseconds(time), milliseconds(time_then),
-                   time / time_then, LINEARITY_GOAL)
-        report.row(f"memory per MiB, {size} MiB against {smallest} MiB", f"{memory / MIB:.2f} MiB",
-                   f"{memory_then / MIB:.2f} MiB", memory / memory_then, LINEARITY_GOAL)
+        report.timing(f"bisect_lookup, {locale}, 1 MiB line: time", reading, MEGABYTE_LINE_GOAL,
+                      alternative=(keeping, MEGABYTE_LINE_REALLOC_GOAL, "realloc"))
+
+
+def ignored_runs(report, bin_dir, work, args):
+    """A name and a long run of a character the collation ignores at its
+    first levels (en_US.UTF-8)."""
+    program, floor = os.path.join(bin_dir, "bisect_lookup"), os.path.join(bin_dir, "floor_read_only")
+    use_locale("en_US.UTF-8")
+    per_kib = {}
+    for size in IGNORED_RUN_SIZES:
+        input_path = os.path.join(work, f"run{size}.input")
+        write_long_line(input_path, size, unit=1024, start=b"Hoyle", fill=IGNORED_RUN)
+        timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
+        os.remove(input_path)
+        per_kib[size] = timing.program_time / size
+        report.timing(f"bisect_lookup, Hoyle and {size} KiB of {IGNORED_RUN.decode()}: time", timing,
+                      IGNORED_RUN_TIME_GOAL)
+    smallest, largest = IGNORED_RUN_SIZES[0], IGNORED_RUN_SIZES[-1]
+    report.row(f"time per KiB of {IGNORED_RUN.decode()}, {largest} KiB against {smallest} KiB",
+               milliseconds(per_kib[largest]), milliseconds(per_kib[smallest]),
+               per_kib[largest] / per_kib[smallest], IGNORED_RUN_LINEARITY_GOAL)
+
+
+def wine_calls(command, input_path, prefix):
+    """The ReadFile calls of a run under wine, from its relay trace: their
+    sizes and what each returned."""
+    with open(input_path, "rb") as stdin:
+        trace = subprocess.run(["wine"] + command, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=dict(wine_environment(prefix), WINEDEBUG="+relay"), check=False).stderr
+    return re.findall(rb"Call KERNEL32\.ReadFile\([0-9a-f]+,[0-9a-f]+,([0-9a-f]+),", trace)
+
+
+def wine_environment(prefix):
+    return dict(ENVIRONMENT, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY="")
+
+
+def under_wine(report, bin_dir, windows_bin_dir, work, args):
+    global ENVIRONMENT
+    program, floor = os.path.join(windows_bin_dir, "bisect_lookup.exe"), os.path.join(windows_bin_dir,
+                                                                                      "floor_read_only.exe")
+    use_locale("C.UTF-8")
+    prefix = os.path.join(work, "wine-prefix")
+    plain = ENVIRONMENT
+    ENVIRONMENT = wine_environment(prefix)
+    try:
+        os.makedirs(prefix)
+        # One wine server for every run, as a desktop session has.
+        subprocess.run(["wineserver", "--persistent"], env=ENVIRONMENT, check=True)
+        subprocess.run(["wineboot", "--init"], env=ENVIRONMENT, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        input_path = os.path.join(work, "wine-check.input")
+        write_long_line(input_path, 4, unit=1024)
+        mine, its = wine_calls([program], input_path, prefix), wine_calls([floor], input_path, prefix)
+        if not mine or mine != its:
+            sys.exit(f"floor_read_only.exe does not read as bisect_lookup.exe does:\n  program: {mine}\n"
+                     f"  floor:   {its}")
+        wine = shutil.which("wine")
+        input_path = os.path.join(work, f"wine{WINE_LINE_SIZE}.input")
+        write_long_line(input_path, WINE_LINE_SIZE)
+        timing = timed_ratio(bin_dir, f"{wine} {program}", f"{wine} {floor}", input_path, args.long_line_rounds,
+                             args.long_line_runs, warmup=1)
+        memory = peak_memory([wine, program], input_path)
+        os.remove(input_path)
+        report.timing(f"bisect_lookup.exe under wine, {WINE_LINE_SIZE} MiB line: time", timing, WINE_TIME_GOAL)
+        report.row(f"bisect_lookup.exe under wine, {WINE_LINE_SIZE} MiB line: memory", f"{memory / MIB:.1f} MiB",
+                   f"{WINE_LINE_SIZE} MiB line", memory / (WINE_LINE_SIZE * MIB), WINE_MEMORY_GOAL)
+    finally:
+        subprocess.run(["wineserver", "--kill"], env=ENVIRONMENT, check=False)
+        ENVIRONMENT = plain
+
+
+def built(preset, build_dir):
+    """The bin folder of `build_dir`, or of the preset's own build, which is
+    brought up to date first."""
+    if not build_dir:
+        subprocess.run(["cmake", "--workflow", "--preset", preset], cwd=SOURCE_DIR, check=True,
+                       stdout=subprocess.DEVNULL)
+        build_dir = os.path.join(SOURCE_DIR, "build", preset)
+    return os.path.join(os.path.abspath(build_dir), "bin")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", help="a built bench tree (default: build the bench preset)")
+    parser.add_argument("--windows-build-dir",
+                        help="a built bench-windows-x86 tree (default: build that preset where wine is installed)")
     parser.add_argument("--rounds", type=int, default=21, help="rounds of hyperfine per program")
     parser.add_argument("--runs", type=int, default=100, help="hyperfine runs per command and round")
-    parser.add_argument("--long-line-rounds", type=int, default=3)
+    parser.add_argument("--long-line-rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one this may use)")
-    parser.add_argument("--long-line-runs", type=int, default=5)
+    parser.add_argument("--long-line-runs", type=int, default=3)
+    parser.add_argument("--only", choices=("whole", "long", "ignored", "wine"), action="append",
+                        help="only these groups of measures (default: all)")
     args = parser.parse_args()
+    groups = set(args.only or ("whole", "long", "ignored", "wine"))
 
     for tool in ("hyperfine", "strace"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (Debian package {tool})")
-    build_dir = args.build_dir
-    if not build_dir:
-        subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=SOURCE_DIR, check=True,
-                       stdout=subprocess.DEVNULL)
-        build_dir = os.path.join(SOURCE_DIR, "build", "bench")
-    bin_dir = os.path.join(os.path.abspath(build_dir), "bin")
+    for locale in LOCALES:
+        ensure_locale(locale)
+    bin_dir = built("bench", args.build_dir)
+    wine = "wine" in groups and shutil.which("wine") and shutil.which("wineserver")
+    windows_bin_dir = built("bench-windows-x86", args.windows_build_dir) if wine else None
 
     # One processor for every run: no migrations, and far steadier times on a
     # machine that is busy with other work.
@@ -240,8 +396,16 @@ def main():
     report = Report()
     with tempfile.TemporaryDirectory() as work:
         bin_dir = fresh_copies(bin_dir, work)
-        whole_runs(report, bin_dir, work, args)
-        long_lines(report, bin_dir, work, args)
+        if "whole" in groups:
+            whole_runs(report, bin_dir, work, args)
+        if "long" in groups:
+            long_lines(report, bin_dir, work, args)
+        if "ignored" in groups:
+            ignored_runs(report, bin_dir, work, args)
+        if wine:
+            under_wine(report, bin_dir, fresh_copies(windows_bin_dir, work, "windows"), work, args)
+        elif "wine" in groups:
+            print("under wine: wine is missing (Debian packages wine and wine32:i386), skipped")
     return 1 if report.missed else 0
 
 

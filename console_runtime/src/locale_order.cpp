@@ -6,10 +6,9 @@
 
 namespace console_runtime {
 
-// The collation may need copies of the texts; a text that fits in memory
-// once but not twice stops the program, as it would for the read that
-// brought it.
-[[gnu::noinline]] int localeOrder(std::string_view a, std::string_view b) {
+// The collation may need memory of its own; when there is none the program
+// stops, as it would for the read that brought the text.
+[[gnu::noinline]] int localeOrder(CollationText a, CollationText b) {
   const std::optional<int> order = program().console.platform().compareLocale(a, b);
   if (!order) stopAtCaller(outOfMemory);
   return *order;

@@ -27,12 +27,24 @@ constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// 10^n, built by repeated multiplication by ten.
-Extended repeatedPowerOfTen(int n) {
+// Every 32nd power of the chain 1, 10, 100, ..., each the previous one times
+// ten rounded to the extended format, as the compiler computes it: in the
+// target's extended format, rounding to nearest like the x87 at run time.
+constexpr int checkpointStride = 32;
+
+struct Checkpoints {
+  Extended power[largestFactorPower / checkpointStride + 1];
+};
+
+constexpr Checkpoints checkpoints = [] {
+  Checkpoints table{};
   Extended power = 1;
-  for (int i = 0; i < n; ++i) power *= 10;
-  return power;
-}
+  for (int n = 0; n <= largestFactorPower; ++n) {
+    if (n % checkpointStride == 0) table.power[n / checkpointStride] = power;
+    power *= 10;
+  }
+  return table;
+}();
 
 // The digits times ten to `power`: multiplied by 10^power when it is
 // positive, divided by 10^-power when it is negative. A power beyond 4930
@@ -57,6 +69,14 @@ bool takeSign(std::string_view token, std::size_t& at) {
 }
 
 }  // namespace
+
+// The chain is the rule; resuming it at the nearest checkpoint below n gives
+// the same rounded products without thousands of dependent multiplications.
+Extended repeatedPowerOfTen(int n) {
+  Extended power = checkpoints.power[n / checkpointStride];
+  for (int i = n % checkpointStride; i > 0; --i) power *= 10;
+  return power;
+}
 
 // Token grammar: leading blanks and tabs; an optional sign; the digits of the
 // integer part; optionally "." and the digits of the fraction (a comma is no

@@ -13,4 +13,8 @@ namespace console_runtime {
 // the store into the double stops the program.
 std::optional<Extended> convertToken(std::string_view token);
 
+// 10^n for n from 0 to 4930: 1 multiplied by ten n times, each product
+// rounded to the extended format.
+Extended repeatedPowerOfTen(int n);
+
 }  // namespace console_runtime

@@ -29,6 +29,9 @@ char* grow(char* block, std::size_t oldCapacity, std::size_t length, std::size_t
   return large;
 }
 
+// The last stamp given; the runtime is single-threaded.
+std::uint64_t lastStamp = 0;
+
 void giveBack(char* block, std::size_t capacity) {
   if (isLarge(capacity)) {
     freeLargeBlock(block, capacity);
@@ -60,11 +63,13 @@ Text& Text::operator=(Text&& other) noexcept {
   release();
   if (other.heap_) {
     heap_ = std::exchange(other.heap_, nullptr);
-    capacity_ = std::exchange(other.capacity_, inPlaceCapacity);
+    capacity_ = std::exchange(other.capacity_, inPlaceCapacity + 1);
   } else {
-    std::memcpy(inPlace_, other.inPlace_, other.length_);
+    std::memcpy(inPlace_, other.inPlace_, other.length_ + 1);
   }
   length_ = std::exchange(other.length_, 0);
+  stamp_ = std::exchange(other.stamp_, ++lastStamp);
+  other.inPlace_[0] = '\0';
   return *this;
 }
 
@@ -72,25 +77,34 @@ Text::~Text() { giveBack(heap_, capacity_); }
 
 bool Text::append(std::string_view bytes) {
   if (bytes.empty()) return true;
-  if (bytes.size() > std::numeric_limits<std::size_t>::max() - length_) return false;
+  if (bytes.size() >= std::numeric_limits<std::size_t>::max() - length_) return false;
   if (!reserve(length_ + bytes.size())) return false;
-  char* storage = heap_ ? heap_ : inPlace_;
-  std::memcpy(storage + length_, bytes.data(), bytes.size());
+  char* bytesEnd = storage() + length_;
+  std::memcpy(bytesEnd, bytes.data(), bytes.size());
+  bytesEnd[bytes.size()] = '\0';
   length_ += bytes.size();
+  stamp_ = ++lastStamp;
   return true;
 }
 
+void Text::clear() {
+  length_ = 0;
+  storage()[0] = '\0';
+  stamp_ = ++lastStamp;
+}
+
 bool Text::reserve(std::size_t needed) {
-  if (needed <= capacity_) return true;
+  if (needed < capacity_) return true;
   // Doubling: a text that grows piece by piece is moved only a handful of
   // times in all, and a large block not at all where the system remaps it.
-  std::size_t capacity = capacity_;
-  while (capacity < needed) {
-    capacity = capacity > std::numeric_limits<std::size_t>::max() / 2 ? needed : capacity * 2;
+  // Heap blocks are powers of two, so large ones are whole large pages.
+  std::size_t capacity = heap_ ? capacity_ : inPlaceCapacity;
+  while (capacity <= needed) {
+    capacity = capacity > std::numeric_limits<std::size_t>::max() / 2 ? needed + 1 : capacity * 2;
   }
   char* grown = grow(heap_, capacity_, length_, capacity);
   if (grown == nullptr) return false;  // the old block, if any, is untouched
-  if (heap_ == nullptr) std::memcpy(grown, inPlace_, length_);
+  if (heap_ == nullptr) std::memcpy(grown, inPlace_, length_ + 1);
   heap_ = grown;
   capacity_ = capacity;
   return true;
@@ -99,8 +113,10 @@ bool Text::reserve(std::size_t needed) {
 void Text::release() {
   giveBack(heap_, capacity_);
   heap_ = nullptr;
-  capacity_ = inPlaceCapacity;
+  capacity_ = inPlaceCapacity + 1;
   length_ = 0;
+  inPlace_[0] = '\0';
+  stamp_ = ++lastStamp;
 }
 
 }  // namespace console_runtime

@@ -1,9 +1,14 @@
 #include "text_channel.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "error_numbers.hpp"
 #include "platform/x87_arithmetic.hpp"
@@ -18,14 +23,44 @@ namespace {
 // ends and other control codes.
 constexpr int lastBlank = 32;
 
+bool isStopByte(char c) { return c == lineFeed || c == carriageReturn || c == endOfInputMarker; }
+
 // Where the next line feed, carriage return or byte 26 stands in
-// [from, to), or `to` when there is none. One memchr per stop byte, each
-// searching only up to the nearest stop found so far.
+// [from, to), or `to` when there is none: one pass, and no call into a C
+// library whose memchr may go byte by byte. Sixteen bytes at a time where
+// the processor surely has SSE2; else a word at a time, passed over whole
+// while none of its bytes is below 27, as all three stop bytes are.
 const char* findStopByte(const char* from, const char* to) {
-  for (const char stop : {lineFeed, carriageReturn, endOfInputMarker}) {
-    if (const void* found = std::memchr(from, stop, static_cast<std::size_t>(to - from))) {
-      to = static_cast<const char*>(found);
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8(lineFeed);
+  const __m128i carriageReturns = _mm_set1_epi8(carriageReturn);
+  const __m128i markers = _mm_set1_epi8(endOfInputMarker);
+  while (to - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from)));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns)),
+                     _mm_cmpeq_epi8(bytes, markers));
+    if (const int found = _mm_movemask_epi8(stops)) return from + std::countr_zero(static_cast<unsigned>(found));
+    from += 16;
+  }
+#endif
+  using Word = std::uintptr_t;
+  constexpr Word ones = ~Word{0} / 0xFF;
+  constexpr Word highBits = ones * 0x80;
+  static_assert(lineFeed < 27 && carriageReturn < 27 && endOfInputMarker < 27);
+  while (static_cast<std::size_t>(to - from) >= sizeof(Word)) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    // Nonzero exactly when some byte of the word is below 27.
+    if (((word - ones * 27) & ~word & highBits) != 0) {
+      for (std::size_t i = 0; i < sizeof word; ++i) {
+        if (isStopByte(from[i])) return from + i;
+      }
     }
+    from += sizeof word;
+  }
+  for (; from != to; ++from) {
+    if (isStopByte(*from)) return from;
   }
   return to;
 }
@@ -122,8 +157,9 @@ int TextChannel::peekByte() {
   return static_cast<unsigned char>(input_[readPosition_]);
 }
 
-int TextChannel::readPiece(char* piece, int limit) {
+int TextChannel::readPiece(char* piece, Text* text, int limit) {
   int length = 0;
+  bool noMemory = false;
   if (ioResult_ != 0) return 0;
   if (bufferUsedUp()) fetch();
   while (true) {
@@ -134,31 +170,33 @@ int TextChannel::readPiece(char* piece, int limit) {
     const char* to = from + std::min(endPosition_ - readPosition_, limit - length);
     const char* stop = findStopByte(from, to);
     const auto taken = static_cast<int>(stop - from);
-    std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
+    if (piece != nullptr) {
+      std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
+    } else if (!noMemory) {
+      noMemory = !text->append({from, static_cast<std::size_t>(taken)});
+    }
     length += taken;
     readPosition_ += taken;
     if (stop != to || length == limit) break;  // the stop byte stays in the buffer
   }
-  return length;
+  return noMemory ? -1 : length;
 }
 
 void TextChannel::readLine(BoundedText& text) {
   char piece[BoundedText::capacity];
-  text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
+  text.assign({piece, static_cast<std::size_t>(readPiece(piece, nullptr, BoundedText::capacity))});
 }
 
 bool TextChannel::readLine(Text& text) {
   // Pieces of at most 255 bytes until one comes back shorter: a line of
-  // exactly 255·k characters ends with one empty piece. Each piece lands on
-  // the stack first, so a short line stays in the text's own storage and a
-  // long one grows it geometrically.
+  // exactly 255·k characters ends with one empty piece. Each piece goes from
+  // the input buffer straight onto the text, which grows geometrically.
   constexpr int pieceSize = BoundedText::capacity;
-  char piece[pieceSize];
   text.clear();
   int length = 0;
   do {
-    length = readPiece(piece, pieceSize);
-    if (!text.append({piece, static_cast<std::size_t>(length)})) {
+    length = readPiece(nullptr, &text, pieceSize);
+    if (length < 0) {
       text = Text{};  // the memory goes back before anything else needs it
       return false;
     }

@@ -60,8 +60,10 @@ class TextChannel {
   // or after a failure. The byte 26 is delivered like any other.
   int peekByte();
   // Reads one piece of the current line, of at most `limit` bytes, into
-  // `piece`; gives its length.
-  int readPiece(char* piece, int limit);
+  // `piece`, or onto the end of `text` where `piece` is null; gives its
+  // length, or -1 when the text found no memory for it (the piece is read
+  // all the same).
+  int readPiece(char* piece, Text* text, int limit);
   // Passes over blanks and reads the token after them into `token`; false
   // when there is none to convert (a failure, or input that ends after
   // blanks).

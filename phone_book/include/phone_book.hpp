@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console_runtime.hpp"
+#include "console_runtime/locale_order.hpp"
 
 namespace phone_book {
 
@@ -34,6 +35,6 @@ inline constexpr BoundedColumn boundedPhones{phones};
 
 // The user's locale order, case-sensitive, blanks counting, over both texts'
 // full lengths: -1, 0 or 1. Only identical texts compare as 0.
-int compareNames(std::string_view a, std::string_view b);
+int compareNames(console_runtime::CollationText a, console_runtime::CollationText b);
 
 }  // namespace phone_book

@@ -6,9 +6,10 @@
 
 namespace phone_book {
 
-int compareNames(std::string_view a, std::string_view b) {
-  const int order = console_runtime::localeOrder(a, b);
+int compareNames(console_runtime::CollationText textA, console_runtime::CollationText textB) {
+  const int order = console_runtime::localeOrder(textA, textB);
   if (order != 0) return order;
+  const std::string_view a = textA.bytes(), b = textB.bytes();
   // The locale may call two different texts equal; byte order breaks the tie,
   // so a search never reports someone else.
   const std::size_t common = std::min(a.size(), b.size());

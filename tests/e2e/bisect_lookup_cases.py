@@ -54,23 +54,25 @@ CASES += [
 
 # The fault matrix.
 # The line that does not fit stops at readLine itself, which the report
-# names; a collation copy that does not fit stops inside compareNames, where
-# no check names the place.
+# names.
 OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory",
                                           position("bisect_lookup", "readLine(searchName);", check=False))
-COLLATION_OUT_OF_MEMORY = PROMPT + exception_report(b"EOutOfMemory", b"Out of memory")
 
 CASES += console_faults("bisect_lookup", answer=b"Kimura\n")
 CASES += [
     dict(name="an 8 MiB line is read whole and not found", input=EIGHT_MIB_LINE, output=PROMPT, exit=0),
-    beyond_memory("a line larger than the memory the process may use", LINE_BEYOND_MEMORY, OUT_OF_MEMORY, 217),
-    # The C locale collates by bytes, where the line stands: no copy is needed.
-    dict(beyond_memory("a line that fits in memory once is compared in place", LINE_FITTING_ONCE, PROMPT, 0),
-         env={"LC_ALL": "C"}),
-    # Another locale collates copies of the texts, for which there is no room.
-    dict(beyond_memory("a line that fits in memory once but not twice, in a locale that collates copies",
-                       LINE_FITTING_ONCE, COLLATION_OUT_OF_MEMORY, 217), env={"LC_ALL": "en_US.UTF-8"}),
 ]
+
+# Byte order and a locale's collation alike compare the line where it
+# stands: one that fits in memory once is answered, one that does not fit
+# stops the read.
+for locale in ("C", "en_US.UTF-8"):
+    CASES += [
+        dict(beyond_memory(f"a line that fits in memory once is compared in place ({locale})", LINE_FITTING_ONCE,
+                           PROMPT, 0), env={"LC_ALL": locale}),
+        dict(beyond_memory(f"a line larger than the memory the process may use ({locale})", LINE_BEYOND_MEMORY,
+                           OUT_OF_MEMORY, 217), env={"LC_ALL": locale}),
+    ]
 
 # Handles that make the program wait, or cut a write short.
 from phone_book import waiting_and_limited_output

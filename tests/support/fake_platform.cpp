@@ -48,9 +48,9 @@ WriteResult FakePlatform::write(const char* bytes, std::int32_t count) {
   return {written, false};
 }
 
-std::optional<int> FakePlatform::compareLocale(std::string_view a, std::string_view b) {
+std::optional<int> FakePlatform::compareLocale(CollationText a, CollationText b) {
   if (collationOutOfMemory) return std::nullopt;
-  std::string foldedA(a), foldedB(b);
+  std::string foldedA(a.bytes()), foldedB(b.bytes());
   if (caseBlindLocale) {
     for (char& c : foldedA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : foldedB) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

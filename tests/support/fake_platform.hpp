@@ -35,7 +35,7 @@ class FakePlatform final : public Platform {
   WriteResult write(const char* bytes, std::int32_t count) override;
   bool outputIsMultiByteConsole() override { return multiByteConsole; }
   void loadUserLocale() override {}
-  std::optional<int> compareLocale(std::string_view a, std::string_view b) override;
+  std::optional<int> compareLocale(CollationText a, CollationText b) override;
   std::string_view errorMessage(std::uint16_t number) override;
   std::uint32_t codeLocation(const void* address) override;
   int callingFrames(const void*, const void** out, int max) override;

@@ -7,12 +7,27 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "console_runtime.hpp"
 #include "fake_platform.hpp"
 
 namespace console_runtime::testing {
 namespace {
+
+// The powers of ten come from checkpoints the compiler computed; each must be
+// the very product the x87 reaches multiplying by ten at run time, step by
+// step (volatile: no step is folded away).
+TEST(PowersOfTen, EveryPowerIsThatOfTheChainOfMultiplicationsAtRunTime) {
+  volatile Extended power = 1;
+  for (int n = 0; n <= 4930; ++n) {
+    const Extended expected = power;
+    const Extended actual = repeatedPowerOfTen(n);
+    // The format's ten bytes; the rest of a long double is padding.
+    ASSERT_EQ(std::memcmp(&expected, &actual, 10), 0) << "10^" << n;
+    power = power * 10;
+  }
+}
 
 enum class Delivery { console, file, byteByByte };
 

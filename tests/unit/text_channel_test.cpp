@@ -75,6 +75,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReadLineTest,
                                   (std::get<1>(info.param) == Delivery::console ? "_console" : "_file");
                          });
 
+// The search for the line end passes over several bytes at a time: each
+// stop byte at every place in and across those steps, behind bytes just
+// below, at and above the stop bytes and behind the other control bytes.
+TEST(ReadLine, FindsEachLineEndWhereverItStandsAndBehindWhateverBytes) {
+  const char fillers[] = {'x', '\0', '\t', '\x0b', '\x0c', '\x19', '\x1b', ' ', '\x7f', '\x80', '\xff'};
+  for (const char stop : {'\n', '\r', '\x1a'}) {
+    for (const char filler : fillers) {
+      for (std::size_t before = 0; before <= 40; ++before) {
+        const std::string line = std::string(before, filler) + (before % 3 == 0 ? "" : "ab");
+        FakePlatform os;
+        os.input = FakePlatform::asFile(line + stop + std::string(20, filler) + "\n");
+        TextChannel channel{os};
+        Text text;
+        EXPECT_TRUE(channel.readLine(text));
+        ASSERT_TRUE(text == line) << "stop " << int(stop) << " behind " << before << " bytes " << int(filler);
+      }
+    }
+  }
+}
+
 TEST(ReadLineBounded, KeepsThe255FirstCharactersAndSkipLineDiscardsTheRest) {
   for (const Delivery delivery : {Delivery::console, Delivery::file}) {
     FakePlatform os;

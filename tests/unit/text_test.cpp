@@ -1,4 +1,5 @@
-// Text: copies that stay apart, growth that keeps every byte, the empty text.
+// Text: copies that stay apart, growth that keeps every byte, the empty text,
+// and the NUL that follows the bytes in every state.
 #include "console_runtime/text.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@ std::string bytesOf(std::size_t length, char seed) {
 
 Text textOf(const std::string& bytes) { return Text{bytes}; }
 
+// Exactly `bytes`, and a NUL after them for the C library.
+bool holds(const Text& text, std::string_view bytes) {
+  return text == bytes && text.terminated() == text.data() && text.terminated()[text.length()] == '\0';
+}
+
 class TextCopyTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(TextCopyTest, CopiesAreIndependentOfTheirOriginal) {
@@ -34,35 +40,35 @@ TEST_P(TextCopyTest, CopiesAreIndependentOfTheirOriginal) {
   for (const std::size_t before : lengths) {
     Text assigned = textOf(bytesOf(before, 'z'));
     assigned = original;
-    EXPECT_TRUE(assigned == bytes) << "assigned over a text of " << before << " bytes";
+    EXPECT_TRUE(holds(assigned, bytes)) << "assigned over a text of " << before << " bytes";
     ASSERT_TRUE(assigned.append("tail"));
-    EXPECT_TRUE(original == bytes);
+    EXPECT_TRUE(holds(original, bytes));
   }
   ASSERT_TRUE(original.append(bytesOf(500, 'q')));
-  EXPECT_TRUE(constructed == bytes);
+  EXPECT_TRUE(holds(constructed, bytes));
   original.clear();
-  EXPECT_TRUE(constructed == bytes);
+  EXPECT_TRUE(holds(constructed, bytes));
 
   Text self = textOf(bytes);
   const Text& same = self;
   self = same;
-  EXPECT_TRUE(self == bytes);
+  EXPECT_TRUE(holds(self, bytes));
 }
 
 TEST_P(TextCopyTest, AMovedTextHandsOverItsBytesAndIsLeftEmptyAndUsable) {
   const std::string bytes = bytesOf(GetParam(), 'm');
   Text from = textOf(bytes);
   Text constructed = std::move(from);
-  EXPECT_TRUE(constructed == bytes);
-  EXPECT_TRUE(from.empty());
+  EXPECT_TRUE(holds(constructed, bytes));
+  EXPECT_TRUE(holds(from, ""));
   ASSERT_TRUE(from.append(bytesOf(300, 'n')));
-  EXPECT_EQ(from, bytesOf(300, 'n'));
+  EXPECT_TRUE(holds(from, bytesOf(300, 'n')));
 
   for (const std::size_t before : lengths) {
     Text assigned = textOf(bytesOf(before, 'z'));
     assigned = std::move(constructed);
-    EXPECT_TRUE(assigned == bytes) << "moved over a text of " << before << " bytes";
-    EXPECT_TRUE(constructed.empty());
+    EXPECT_TRUE(holds(assigned, bytes)) << "moved over a text of " << before << " bytes";
+    EXPECT_TRUE(holds(constructed, ""));
     constructed = std::move(assigned);
   }
 }
@@ -80,11 +86,12 @@ TEST(Text, GrownPieceByPieceItHoldsExactlyItsBytesNulsIncluded) {
       ASSERT_TRUE(text.append(bytes));
       expected += bytes;
       ASSERT_EQ(text.length(), expected.size());
+      ASSERT_EQ(text.terminated()[text.length()], '\0');
     }
     EXPECT_NE(expected.find('\0'), std::string::npos);
-    EXPECT_TRUE(text == expected);  // not EXPECT_EQ: no message of megabytes on failure
+    EXPECT_TRUE(holds(text, expected));  // not EXPECT_EQ: no message of megabytes on failure
     text.clear();
-    EXPECT_EQ(text, "");
+    EXPECT_TRUE(holds(text, ""));
   }
 }
 
@@ -92,7 +99,7 @@ TEST(Text, TheEmptyText) {
   const Text empty;
   EXPECT_EQ(empty.length(), 0u);
   EXPECT_TRUE(empty.empty());
-  EXPECT_EQ(empty, "");
+  EXPECT_TRUE(holds(empty, ""));
   EXPECT_EQ(empty, Text{""});
   EXPECT_NE(empty, Text(std::string(1, '\0')));  // a NUL is a byte like any other
 
@@ -102,7 +109,33 @@ TEST(Text, TheEmptyText) {
   ASSERT_TRUE(text.append("Hall"));
   EXPECT_NE(text, empty);
   text = empty;
-  EXPECT_EQ(text, "");
+  EXPECT_TRUE(holds(text, ""));
+}
+
+// What a platform keeps under a stamp stays valid only while the bytes do.
+TEST(Text, ItsStampChangesWithItsBytesAndMovesWithThem) {
+  Text text{"Hall"};
+  const Text copy = text;
+  EXPECT_NE(copy.stamp(), text.stamp());
+  std::uint64_t seen = text.stamp();
+  EXPECT_NE(seen, 0u);
+  ASSERT_TRUE(text.append(""));
+  EXPECT_EQ(text.stamp(), seen);  // nothing changed
+  for (const std::size_t length : lengths) {
+    ASSERT_TRUE(text.append(bytesOf(length + 1, 's')));
+    EXPECT_NE(text.stamp(), seen) << length;
+    seen = text.stamp();
+  }
+  text.clear();
+  EXPECT_NE(text.stamp(), seen);
+  seen = text.stamp();
+  text = copy;
+  EXPECT_NE(text.stamp(), seen);
+  EXPECT_NE(text.stamp(), copy.stamp());
+  seen = text.stamp();
+  Text moved = std::move(text);
+  EXPECT_EQ(moved.stamp(), seen);
+  EXPECT_NE(text.stamp(), seen);
 }
 
 }  // namespace

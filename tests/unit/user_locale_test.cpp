@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "phone_book.hpp"
 #include "platform/platform.hpp"
@@ -39,6 +41,39 @@ TEST(UserLocale, AnEnglishLocaleOrdersByItsCollationAndKeepsTheBookInOrder) {
   EXPECT_EQ(compareNames("hall", "Hall"), -1);
   EXPECT_EQ(compareNames("hall", "Hoyle"), -1);
   EXPECT_EQ(compareNames("Hall", "Hall"), 0);
+}
+
+// Pairs whose order is decided in the first piece, in a later one after a
+// NUL, or by the byte tie-break, and texts of every kind of storage.
+const std::pair<std::string_view, std::string_view> orderedPairs[] = {
+    {"Hall", "Hoyle"},
+    {"hall", "Hall"},
+    {{"Hall\0a", 6}, {"Hall\0b", 6}},
+    {{"Hall\0", 5}, {"Hall\0x", 6}},
+    {"Hall", {"Hall\0", 5}},
+    {{"\0Pike", 5}, {"\0pike", 5}},
+    {"Hoyle", "Hoyle-"},
+    {"K", "Kimura Kimura Kimura Kimura Kimura Kimura Kimura Kimura"},
+};
+
+// Where the texts stand makes no difference: a Text is collated in place,
+// a bare view is copied first, and both give the same order.
+TEST(UserLocale, TextsInPlaceAndCopiedCollateAlike) {
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    if (!localeInstalled(locale)) continue;
+    useLocale(locale);
+    for (const auto& [first, second] : orderedPairs) {
+      const int copied = compareNames(first, second);
+      EXPECT_NE(copied, 0) << locale << ": " << first;
+      const console_runtime::Text a{first}, b{second};
+      EXPECT_EQ(compareNames(a, b), copied) << locale << ": " << first;
+      EXPECT_EQ(compareNames(first, b), copied) << locale << ": " << first;
+      EXPECT_EQ(compareNames(b, a), -copied) << locale << ": " << first;
+      const std::string longer = std::string(second) + std::string(3 << 20, 'x');
+      EXPECT_EQ(compareNames(console_runtime::Text{longer}, first), compareNames(std::string_view(longer), first))
+          << locale << ": " << first;
+    }
+  }
 }
 
 }  // namespace

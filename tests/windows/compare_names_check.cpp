@@ -1,10 +1,18 @@
 // compareNames with the system's own collation (CompareStringA under the
 // user's default locale): the book's order, case and blanks counting, and
 // the byte tie-break where the collation calls different names equal.
+// The collation itself gives exactly CompareStringA's answers, for texts of
+// every kind, a long line compared again and again, and a line that changes.
 // Prints one line per failed check; the exit code is the number of failures.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console_runtime.hpp"
+#include "console_runtime/locale_order.hpp"
 #include "phone_book.hpp"
 
 using console_runtime::endLine;
@@ -38,9 +46,73 @@ void expectApart(std::string_view a, std::string_view b) {
   expectOrder(b, a, order == 0 ? -1 : -order);
 }
 
+// CompareStringA under the user's default locale: -1, 0 or 1, and 0 where
+// it cannot compare.
+int systemOrder(std::string_view a, std::string_view b) {
+  const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
+                                    b.empty() ? "" : b.data(), static_cast<int>(b.size()));
+  return result == 0 ? 0 : result - 2;
+}
+
+void expectSystemOrder(console_runtime::CollationText a, console_runtime::CollationText b, const char* what) {
+  const int actual = console_runtime::localeOrder(a, b);
+  const int expected = systemOrder(a.bytes(), b.bytes());
+  if (actual == expected) return;
+  ++failures;
+  writeText(0, what);
+  writeText(0, ": localeOrder is ");
+  writeInteger(0, actual);
+  writeText(0, ", CompareStringA says ");
+  writeInteger(0, expected);
+  endLine();
+}
+
+// Bytes the collations treat differently: letters of both cases, blanks,
+// punctuation it ignores at first, digits, NULs, control and high bytes.
+constexpr std::string_view alphabet("aAbBhHzZ -'.,09\0\t\x01\x7f\x80\x9f\xa0\xc4\xe4\xe9\xc9\xdf\xf6\xff", 31);
+
+std::uint32_t seed = 26;
+std::string randomText(std::size_t maxLength) {
+  std::string text;
+  seed = seed * 1664525u + 1013904223u;
+  const std::size_t length = (seed >> 8) % (maxLength + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    text += alphabet[(seed >> 8) % alphabet.size()];
+  }
+  return text;
+}
+
+void collationIsTheSystems() {
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = randomText(12);
+    std::string b = randomText(12);
+    if (i % 3 == 0) b = a.substr(0, b.size() % (a.size() + 1)) + b.substr(0, 2);
+    expectSystemOrder(std::string_view(a), std::string_view(b), "random views");
+    expectSystemOrder(console_runtime::Text{a}, console_runtime::Text{b}, "random Texts");
+  }
+  // One long line against many texts, as a lookup compares it, and the same
+  // Text after each change.
+  console_runtime::Text line{std::string(300'000, 'x')};
+  for (int change = 0; change < 4; ++change) {
+    for (const std::string_view name : phone_book::names) {
+      expectSystemOrder(name, line, "a name and the long line");
+      expectSystemOrder(line, name, "the long line and a name");
+    }
+    const std::string piece = randomText(5);
+    if (change == 2) {
+      line.clear();
+    }
+    if (!line.append(piece) || !line.append("Hoyle")) ++failures;
+    expectSystemOrder(line, "Hoyle", "the changed line");
+  }
+}
+
 }  // namespace
 
 int main() {
+  collationIsTheSystems();
+
   const auto& names = phone_book::names;
   for (int i = 0; i < phone_book::SIZE; ++i) {
     for (int j = 0; j < phone_book::SIZE; ++j) expectOrder(names[i], names[j], i < j ? -1 : i == j ? 0 : 1);

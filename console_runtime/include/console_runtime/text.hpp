@@ -7,12 +7,16 @@
 // the block comes straight from the system, which on Linux grows it by
 // remapping its pages instead of copying them.
 //
+// A NUL byte always follows the text in its storage (as in a C++ string),
+// so the C library can collate a long text where it stands.
+//
 // Running out of memory while a text grows is no exception: append says so
 // by returning false, and the caller decides what the failure means (only a
 // copy, which has no result to say it with, throws std::bad_alloc).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace console_runtime {
@@ -36,10 +40,18 @@ class Text {
   bool empty() const { return length_ == 0; }
   const char* data() const { return heap_ ? heap_ : inPlace_; }
   std::string_view view() const { return {data(), length_}; }
+  // The bytes, followed by a NUL byte (which may also stand inside them).
+  const char* terminated() const { return data(); }
   operator std::string_view() const { return view(); }
 
+  // Changes whenever the bytes do, and no other text has it, except one
+  // these bytes were moved to or from; 0 for a text that never held any.
+  // What a platform derives from a long text (another encoding of it, say)
+  // can be kept for the next comparison under it.
+  std::uint64_t stamp() const { return stamp_; }
+
   // Makes the text empty; the storage stays for the next contents.
-  void clear() { length_ = 0; }
+  void clear();
 
   // Adds `bytes` (which must not lie in this text) at the end. Gives false,
   // and leaves the text as it was, when there is no memory for them.
@@ -49,15 +61,18 @@ class Text {
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
  private:
-  // Makes room for at least `needed` bytes; false when there is no memory.
+  char* storage() { return heap_ ? heap_ : inPlace_; }
+  // Makes room for at least `needed` bytes and the NUL after them; false
+  // when there is no memory.
   bool reserve(std::size_t needed);
   // Gives the heap block back, if any; the text is empty and in place again.
   void release();
 
   char* heap_ = nullptr;  // the heap block, or nullptr while the text is in place
   std::size_t length_ = 0;
-  std::size_t capacity_ = inPlaceCapacity;  // of wherever the bytes are
-  char inPlace_[inPlaceCapacity]{};
+  std::uint64_t stamp_ = 0;
+  std::size_t capacity_ = inPlaceCapacity + 1;  // of wherever the bytes are, their NUL included
+  char inPlace_[inPlaceCapacity + 1]{};
 };
 
 }  // namespace console_runtime

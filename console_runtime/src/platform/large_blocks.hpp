@@ -10,8 +10,15 @@
 namespace console_runtime {
 
 // Blocks of at least this size come from here, smaller ones from the C
-// library: one large page.
+// library. On Linux from where the C library's realloc would copy no more
+// either (its own mapping threshold), so a line of a megabyte is never
+// copied; on Windows from one large page, as each block reserves much
+// address space.
+#if defined(_WIN32)
 inline constexpr std::size_t largeBlockSize = std::size_t{2} << 20;
+#else
+inline constexpr std::size_t largeBlockSize = std::size_t{128} << 10;
+#endif
 
 // A block of `size` bytes holding what `block` (of `oldSize` bytes, or
 // nullptr for a new block) held. nullptr when there is no memory; `block`

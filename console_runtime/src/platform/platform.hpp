@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console_runtime/locale_order.hpp"
+
 namespace console_runtime {
 
 // What one system read brought: `count` bytes (0 is end of input, which a
@@ -55,7 +57,7 @@ class Platform {
   // The user's default locale collation, case-sensitive: -1, 0 or 1; may
   // call different texts equal. Nothing when the comparison needs memory
   // that is not there.
-  virtual std::optional<int> compareLocale(std::string_view a, std::string_view b) = 0;
+  virtual std::optional<int> compareLocale(CollationText a, CollationText b) = 0;
 
   // The system's own words for a failure number from fetch.
   virtual std::string_view errorMessage(std::uint16_t number) = 0;

@@ -67,10 +67,13 @@ int byteOrder(std::string_view a, std::string_view b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// `bytes` up to its first NUL, terminated, in `piece`; false without memory.
-bool terminatedPiece(std::string_view bytes, Text& piece) {
+// `text` up to its first NUL, terminated: where it stands when it is
+// followed by a NUL (strcoll stops at the first anyway), else a copy in
+// `piece`; nullptr without memory.
+const char* terminatedPiece(CollationText text, Text& piece) {
+  if (text.terminated()) return text.bytes().data();
   piece.clear();
-  return piece.append(bytes.substr(0, bytes.find('\0'))) && piece.append({"", 1});
+  return piece.append(text.bytes().substr(0, text.bytes().find('\0'))) ? piece.terminated() : nullptr;
 }
 
 bool wouldBlock(int error) {
@@ -146,9 +149,9 @@ class PosixPlatform final : public Platform {
     localeLoaded_ = true;
   }
 
-  std::optional<int> compareLocale(std::string_view a, std::string_view b) override {
+  std::optional<int> compareLocale(CollationText a, CollationText b) override {
     if (!localeLoaded_) loadUserLocale();
-    if (collatesByBytes_) return byteOrder(a, b);
+    if (collatesByBytes_) return byteOrder(a.bytes(), b.bytes());
     return collate(a, b);
   }
 
@@ -177,21 +180,24 @@ class PosixPlatform final : public Platform {
 
   // Collation over texts that may hold NUL bytes: the pieces between NULs
   // are collated one after the other, a text that runs out first sorts
-  // first. strcoll wants terminated copies; the pieces keep their storage
-  // from call to call, as a lookup compares the same long text several times.
-  std::optional<int> collate(std::string_view a, std::string_view b) {
+  // first. Only a text that differs from the other nowhere in its first
+  // piece is searched for its NULs: a long line is normally decided by
+  // strcoll within its first few characters.
+  std::optional<int> collate(CollationText a, CollationText b) {
     while (true) {
-      if (!terminatedPiece(a, pieceA_) || !terminatedPiece(b, pieceB_)) return std::nullopt;
-      const int order = std::strcoll(pieceA_.data(), pieceB_.data());
+      const char* pieceA = terminatedPiece(a, pieceA_);
+      const char* pieceB = terminatedPiece(b, pieceB_);
+      if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
+      const int order = std::strcoll(pieceA, pieceB);
       if (order != 0) return order < 0 ? -1 : 1;
-      const auto endA = a.find('\0');
-      const auto endB = b.find('\0');
+      const auto endA = a.bytes().find('\0');
+      const auto endB = b.bytes().find('\0');
       if (endA == std::string_view::npos || endB == std::string_view::npos) {
         if (endA == endB) return 0;
         return endA == std::string_view::npos ? -1 : 1;
       }
-      a.remove_prefix(endA + 1);
-      b.remove_prefix(endB + 1);
+      a = a.withoutPrefix(endA + 1);
+      b = b.withoutPrefix(endB + 1);
     }
   }
 

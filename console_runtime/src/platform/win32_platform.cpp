@@ -2,6 +2,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -65,6 +67,65 @@ std::string_view messageOf(DWORD number) {
   return message;
 }
 
+// A text in UTF-16, converted as CompareStringA converts it: from the ANSI
+// code page of the user's default locale. A Text's conversion is kept under
+// its stamp, so a lookup that compares one long line with several names
+// converts it once.
+class WideText {
+ public:
+  WideText() = default;
+  WideText(const WideText&) = delete;
+  WideText& operator=(const WideText&) = delete;
+  ~WideText() { std::free(units_); }
+
+  // False when there is no memory or the conversion fails.
+  bool convert(CollationText text, UINT codePage) {
+    const std::string_view bytes = text.bytes();
+    if (text.stamp() != 0 && text.stamp() == stamp_ && bytes.data() == source_ && bytes.size() == sourceLength_) {
+      return true;
+    }
+    stamp_ = 0;
+    length_ = 0;
+    if (bytes.empty()) return true;
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    // No code page makes more UTF-16 units than it has bytes.
+    if (bytes.size() > capacity_) {
+      std::free(units_);
+      capacity_ = 0;
+      units_ = static_cast<wchar_t*>(std::malloc(bytes.size() * sizeof(wchar_t)));
+      if (units_ == nullptr) return false;
+      capacity_ = bytes.size();
+    }
+    const int count = static_cast<int>(bytes.size());
+    length_ = MultiByteToWideChar(codePage, 0, bytes.data(), count, units_, count);
+    if (length_ == 0) return false;
+    stamp_ = text.stamp();
+    source_ = bytes.data();
+    sourceLength_ = bytes.size();
+    return true;
+  }
+
+  const wchar_t* units() const { return length_ == 0 ? L"" : units_; }
+  int length() const { return length_; }
+
+ private:
+  wchar_t* units_ = nullptr;
+  std::size_t capacity_ = 0;
+  int length_ = 0;
+  std::uint64_t stamp_ = 0;
+  const char* source_ = nullptr;
+  std::size_t sourceLength_ = 0;
+};
+
+// The ANSI code page CompareStringA converts with for the user's default
+// locale.
+UINT userAnsiCodePage() {
+  DWORD codePage = 0;
+  const int got = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                 reinterpret_cast<LPSTR>(&codePage), sizeof codePage);
+  return got == 0 || codePage == 0 ? CP_ACP : codePage;
+}
+
 class Win32Platform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
@@ -114,11 +175,22 @@ class Win32Platform final : public Platform {
   // CompareStringA asks for the user's default locale at every call.
   void loadUserLocale() override {}
 
-  std::optional<int> compareLocale(std::string_view a, std::string_view b) override {
+  // CompareStringA converts both texts to UTF-16 at every call and compares
+  // those; here a long line is converted once for all its comparisons.
+  std::optional<int> compareLocale(CollationText a, CollationText b) override {
     // 1, 2, 3 for less, equal, greater; 0 when the system cannot compare,
     // which leaves the order to the caller's byte tie-break.
-    const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
-                                      b.empty() ? "" : b.data(), static_cast<int>(b.size()));
+    int result = 0;
+    const UINT codePage = userAnsiCodePage();
+    if (wideA_.convert(a, codePage) && wideB_.convert(b, codePage)) {
+      result = CompareStringW(LOCALE_USER_DEFAULT, 0, wideA_.units(), wideA_.length(), wideB_.units(), wideB_.length());
+    } else {
+      // No memory for a conversion, or bytes it refuses: the system's own
+      // call decides, as it always would.
+      result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.bytes().empty() ? "" : a.bytes().data(),
+                              static_cast<int>(a.bytes().size()), b.bytes().empty() ? "" : b.bytes().data(),
+                              static_cast<int>(b.bytes().size()));
+    }
     return result == 0 ? 0 : result - 2;
   }
 
@@ -152,6 +224,7 @@ class Win32Platform final : public Platform {
   const void* outermostFrame_ = nullptr;
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;
+  WideText wideA_, wideB_;
 };
 
 constinit Win32Platform thePlatform;
