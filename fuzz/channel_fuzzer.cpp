@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_platform.hpp"
 #include "error_numbers.hpp"
+#include "fake_platform.hpp"
 #include "number_token.hpp"
 #include "real_reading.hpp"
 #include "text_channel.hpp"

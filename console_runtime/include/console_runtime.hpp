@@ -36,7 +36,7 @@ void endLine();
 
 // Read operations.
 void readLine(Text& text, SourcePosition position = SourcePosition::here());  // no length limit
-void readLine(BoundedText& text);  // at most 255 characters
+void readLine(BoundedText& text);                                             // at most 255 characters
 void readReal(double& value);
 void skipLine();
 

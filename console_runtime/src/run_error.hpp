@@ -29,7 +29,7 @@ inline const void* callOf(const void* returnAddress) { return static_cast<const 
 // is written in; that function is never inlined, so the return address is
 // its own.
 [[gnu::always_inline]] [[noreturn]] inline void stopAtCaller(std::uint16_t number,
-                                                            const SourcePosition* position = nullptr) {
+                                                             const SourcePosition* position = nullptr) {
   stopAt(number, callOf(__builtin_return_address(0)), callersFrame(), position);
 }
 

@@ -48,9 +48,9 @@ class FakePlatform final : public Platform {
   bool failWrites = false;
   int shortWriteBy = 0;  // the system writes this many bytes fewer
   bool multiByteConsole = false;
-  bool caseBlindLocale = false;         // a collation that calls hall and Hall equal
-  bool collationOutOfMemory = false;    // the collation's copies find no memory
-  std::uint32_t location = 0x0040ABCD;  // where any code address is that is not a frame's call
+  bool caseBlindLocale = false;                                // a collation that calls hall and Hall equal
+  bool collationOutOfMemory = false;                           // the collation's copies find no memory
+  std::uint32_t location = 0x0040ABCD;                         // where any code address is that is not a frame's call
   std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};  // return addresses
 };
 

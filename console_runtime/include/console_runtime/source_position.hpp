@@ -11,8 +11,8 @@ struct SourcePosition {
   const char* file;  // as the compiler was given it
   int line;
 
-  static constexpr SourcePosition here(const char* function = __builtin_FUNCTION(),
-                                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  static constexpr SourcePosition here(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                                       int line = __builtin_LINE()) {
     return {function, file, line};
   }
 };

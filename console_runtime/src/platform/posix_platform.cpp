@@ -114,7 +114,8 @@ class PosixPlatform final : public Platform {
   }
 
   int callingFrames(const void* frame, const void** out, int max) override {
-    const CodeRange code{reinterpret_cast<std::uintptr_t>(__executable_start), reinterpret_cast<std::uintptr_t>(__etext)};
+    const CodeRange code{reinterpret_cast<std::uintptr_t>(__executable_start),
+                         reinterpret_cast<std::uintptr_t>(__etext)};
     return walkFrames(frame, outermostFrame_, code, out, max);
   }
 

@@ -43,7 +43,8 @@ std::optional<Trap> trapOf(DWORD code) {
 // The whole image, as its header gives its size.
 CodeRange imageCode() {
   const auto base = reinterpret_cast<std::uintptr_t>(&__ImageBase);
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(__ImageBase.e_lfanew));
+  const auto* headers =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(__ImageBase.e_lfanew));
   return {base, base + headers->OptionalHeader.SizeOfImage};
 }
 
