@@ -210,13 +210,13 @@ TEST(ConvertToken, ValuesBeyondTheDoubleRangeStayFiniteUntilTheStore) {
   for (const char* token : {"1e400", "1e99999", "1e2000000000", "1e99999999999999999999", "1.8e308", "-1e400"}) {
     const std::optional<Extended> value = convertToken(token);
     ASSERT_TRUE(value) << token;
-    EXPECT_GT(std::fabs(*value), Extended{DBL_MAX}) << token;
-    EXPECT_TRUE(std::isfinite(*value)) << token;
+    EXPECT_GT(fabs(*value), Extended{DBL_MAX}) << token;
+    EXPECT_TRUE(isfinite(*value)) << token;
   }
 }
 
 TEST(ConvertToken, PassesOverLeadingBlanksAndTabs) {
-  EXPECT_EQ(convertToken(" \t12.5"), 12.5L);
+  EXPECT_EQ(convertToken(" \t12.5"), Extended{12.5L});
   EXPECT_EQ(convertToken("12.5 "), std::nullopt);
   EXPECT_EQ(convertToken(" "), std::nullopt);
 }
@@ -224,8 +224,8 @@ TEST(ConvertToken, PassesOverLeadingBlanksAndTabs) {
 TEST(ConvertToken, TheSignIsAppliedLast) {
   const std::optional<Extended> zero = convertToken("-0");
   ASSERT_TRUE(zero);
-  EXPECT_TRUE(std::signbit(*zero));
-  EXPECT_EQ(convertToken("-1e-99999"), 0.0L);
+  EXPECT_TRUE(signbit(*zero));
+  EXPECT_EQ(convertToken("-1e-99999"), Extended{0.0L});
 }
 
 }  // namespace

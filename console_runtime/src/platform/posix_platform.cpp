@@ -9,9 +9,13 @@
 #include <cstring>
 
 #include "console_runtime/text.hpp"
+#include "frame_records.hpp"
 #include "platform.hpp"
-#include "x86_frames.hpp"
+#include "x87_arithmetic.hpp"
+#if defined(__i386__) || defined(__x86_64__)
 #include "x87_environment.hpp"
+#define CONSOLE_HARDWARE_TRAPS
+#endif
 
 // The linker's marks of where the image starts and its code ends.
 extern "C" const char __executable_start[];
@@ -59,15 +63,24 @@ class PosixPlatform final : public Platform {
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
     trapHandler_ = onTrap;
     outermostFrame_ = outermostFrame;
+#if defined(CONSOLE_HARDWARE_TRAPS)
     struct sigaction action {};
     action.sa_sigaction = onArithmeticTrap;
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGFPE, &action, nullptr);
+#endif
     // A reader that has gone makes a write fail, not the process die.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, nullptr);
+#if defined(CONSOLE_HARDWARE_TRAPS)
     setFloatingPointEnvironment();
+#endif
+#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+    // Without the x87 (AArch64 has no trapping floating point at all) the
+    // software arithmetic reports its own faults, to the same handler.
+    deliverSoftExtendedFaults(onTrap);
+#endif
   }
 
   FetchResult fetch(char* buffer, std::int32_t capacity) override {
@@ -126,7 +139,9 @@ class PosixPlatform final : public Platform {
   }
 
  private:
+#if defined(CONSOLE_HARDWARE_TRAPS)
   static void onArithmeticTrap(int, siginfo_t* info, void* context);
+#endif
 
   // Collation over texts that may hold NUL bytes: the pieces between NULs
   // are collated one after the other, a text that runs out first sorts
@@ -157,6 +172,7 @@ class PosixPlatform final : public Platform {
 
 constinit PosixPlatform thePlatform;
 
+#if defined(CONSOLE_HARDWARE_TRAPS)
 // The signal handler starts with a clean floating-point state; the stop
 // never returns into the faulting code.
 void PosixPlatform::onArithmeticTrap(int, siginfo_t* info, void* context) {
@@ -171,6 +187,7 @@ void PosixPlatform::onArithmeticTrap(int, siginfo_t* info, void* context) {
   thePlatform.trapHandler_(trapOf(info->si_code), location, frame);
   _exit(EXIT_FAILURE);
 }
+#endif
 
 }  // namespace
 

@@ -1,0 +1,44 @@
+// Where the software extended arithmetic meets the process: its faults
+// become the same stops as the x87's traps, and its store into a double.
+#include "x87_arithmetic.hpp"
+
+#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+
+#include "frame_records.hpp"
+
+namespace console_runtime {
+
+namespace {
+
+TrapHandler faultHandler = nullptr;
+
+// An invalid operation is what the x87 reports first.
+Trap trapOf(unsigned faults) {
+  if ((faults & invalidFault) != 0) return Trap::invalidOperation;
+  if ((faults & divisionByZeroFault) != 0) return Trap::divisionByZero;
+  return Trap::overflow;
+}
+
+}  // namespace
+
+void deliverSoftExtendedFaults(TrapHandler handler) { faultHandler = handler; }
+
+// The location is the call of this function, in the operation that raised
+// the fault (one byte back from the return address, as every printed
+// address); the walk starts in that operation's frame.
+[[gnu::noinline]] void raiseSoftExtendedFaults(unsigned faults) {
+  if (faultHandler == nullptr) return;
+  faultHandler(trapOf(faults), static_cast<const char*>(__builtin_return_address(0)) - 1, callersFrame());
+}
+
+// Never inlined, as on the x87: the stop is at this store, in the runtime.
+[[gnu::noinline]] double roundToDouble(Extended value) {
+  unsigned faults = 0;
+  const double result = SoftExtended::toDouble(value, faults);
+  if (faults != 0) raiseSoftExtendedFaults(faults);
+  return result;
+}
+
+}  // namespace console_runtime
+
+#endif
