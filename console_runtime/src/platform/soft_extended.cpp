@@ -1,10 +1,10 @@
 // Where the software extended arithmetic meets the process: its faults
-// become the same stops as the x87's traps, and its store into a double.
-#include "x87_arithmetic.hpp"
-
-#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+// become the same stops as the x87's traps, and, where it is the runtime's
+// arithmetic, its store into a double.
+#include "soft_extended.hpp"
 
 #include "frame_records.hpp"
+#include "x87_arithmetic.hpp"
 
 namespace console_runtime {
 
@@ -31,6 +31,8 @@ void deliverSoftExtendedFaults(TrapHandler handler) { faultHandler = handler; }
   faultHandler(trapOf(faults), static_cast<const char*>(__builtin_return_address(0)) - 1, callersFrame());
 }
 
+#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+
 // Never inlined, as on the x87: the stop is at this store, in the runtime.
 [[gnu::noinline]] double roundToDouble(Extended value) {
   unsigned faults = 0;
@@ -39,6 +41,6 @@ void deliverSoftExtendedFaults(TrapHandler handler) { faultHandler = handler; }
   return result;
 }
 
-}  // namespace console_runtime
-
 #endif
+
+}  // namespace console_runtime

@@ -77,6 +77,7 @@ class SoftExtended {
   static constexpr SoftExtended product(SoftExtended a, SoftExtended b, unsigned& faults);
   static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b, unsigned& faults);
   static constexpr SoftExtended sum(SoftExtended a, SoftExtended b, unsigned& faults);
+  static constexpr SoftExtended difference(SoftExtended a, SoftExtended b, unsigned& faults);
   static constexpr SoftExtended ofDouble(double value, unsigned& faults);
   // The store into a double: the 64-bit value rounded once more, to the
   // double's 53 bits (or fewer, near zero).
@@ -85,7 +86,7 @@ class SoftExtended {
   friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) { return checked(product, a, b); }
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) { return checked(quotient, a, b); }
   friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return checked(sum, a, b); }
-  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return checked(sum, a, -b); }
+  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return checked(difference, a, b); }
   constexpr SoftExtended operator-() const {
     return ofBits(significand_, static_cast<std::uint16_t>(signAndExponent_ ^ 0x8000u));
   }
@@ -193,7 +194,11 @@ class SoftExtended {
   }
 
   static consteval SoftExtended ofLongDouble(long double value) {
+#if defined(__clang__)
+    const bool negative = value < 0;  // clang reads no zero's sign in a constant; -0.0L would read as 0
+#else
     const bool negative = __builtin_signbit(value) != 0;
+#endif
     if (value != value) return indefinite();
     if (value - value != 0) return infinity(negative);
     if (negative) value = -value;
@@ -305,6 +310,12 @@ constexpr SoftExtended SoftExtended::sum(SoftExtended a, SoftExtended b, unsigne
   const Wide total = x.negative == y.negative ? larger + smaller : larger - smaller;
   if (total == 0) return zero(false);
   return rounded(x.negative, x.exponent + 2, total, faults);
+}
+
+// A NaN operand comes through as it is, not negated.
+constexpr SoftExtended SoftExtended::difference(SoftExtended a, SoftExtended b, unsigned& faults) {
+  if (a.parts().kind == Kind::nan || b.parts().kind == Kind::nan) return nanOf(a, b, faults);
+  return sum(a, -b, faults);
 }
 
 constexpr SoftExtended SoftExtended::ofDouble(double value, unsigned& faults) {
