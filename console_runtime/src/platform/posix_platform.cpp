@@ -25,6 +25,7 @@ namespace console_runtime {
 
 namespace {
 
+#if defined(CONSOLE_HARDWARE_TRAPS)
 Trap trapOf(int code) {
   switch (code) {
     case FPE_INTDIV:
@@ -40,6 +41,7 @@ Trap trapOf(int code) {
       return Trap::invalidOperation;
   }
 }
+#endif
 
 // The C locale and its UTF-8 sibling collate by byte value, a NUL lowest:
 // then the texts are compared where they stand, however long they are.
