@@ -1,6 +1,9 @@
 // Where the software extended arithmetic meets the process: its faults
 // become the same stops as the x87's traps, and, where it is the runtime's
 // arithmetic, its store into a double.
+// Its 128-bit integers are there on 64-bit targets only; 32-bit x86 uses its x87.
+#if defined(__SIZEOF_INT128__)
+
 #include "soft_extended.hpp"
 
 #include "frame_records.hpp"
@@ -44,3 +47,5 @@ void deliverSoftExtendedFaults(TrapHandler handler) { faultHandler = handler; }
 #endif
 
 }  // namespace console_runtime
+
+#endif

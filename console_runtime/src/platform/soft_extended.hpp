@@ -13,6 +13,10 @@
 
 #include "platform.hpp"
 
+#if !defined(__SIZEOF_INT128__)
+#error "the software extended arithmetic computes with 128-bit integers, which 64-bit targets have"
+#endif
+
 namespace console_runtime {
 
 // The faults an operation raises, as the x87 status word numbers them.
