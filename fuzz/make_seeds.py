@@ -100,6 +100,98 @@ WRITE_FIXED += [
     near_decision(15, 123456789012345, 15, nudged=True, steps=2),  # two units above the nudged threshold
 ]
 
+# Operations of soft_extended_fuzzer, each with two operands in the x87's
+# ten-byte format (a double's bits in the first eight).
+MULTIPLY, DIVIDE, ADD, SUBTRACT, STORE, LOAD, FUNCTIONS, POWER_CHAIN, DIGIT_STEP, DOUBLE_SUM = range(10)
+BIAS = 16383
+
+
+def ext(significand, exponent=0, negative=False, field=None):
+    """significand * 2^(exponent - 63); `field` gives the biased exponent as is."""
+    field = exponent + BIAS if field is None else field
+    return struct.pack("<QH", significand, field | (0x8000 if negative else 0))
+
+
+def dbl(value):
+    return struct.pack("<d", value) + b"\0\0"
+
+
+def soft(operation, a=ext(0), b=ext(0)):
+    return bytes([operation]) + a + b
+
+
+TOP = 1 << 63
+ONES = (1 << 64) - 1
+SOFT_EXTENDED = [
+    # Ties at the 64th bit, to even either way, and just beside them.
+    soft(ADD, ext(TOP), ext(TOP, -64)),
+    soft(ADD, ext(TOP | 1), ext(TOP, -64)),
+    soft(ADD, ext(TOP), ext(TOP | 1, -64)),
+    soft(SUBTRACT, ext(TOP), ext(TOP, -65)),
+    soft(SUBTRACT, ext(TOP), ext(TOP | 1, -130)),
+    soft(MULTIPLY, ext(TOP | 1), ext(TOP | 1)),
+    soft(MULTIPLY, ext(ONES), ext(ONES)),
+    soft(MULTIPLY, ext(TOP | (1 << 31)), ext(TOP | (1 << 32))),
+    soft(DIVIDE, ext(TOP), ext(ONES)),
+    soft(DIVIDE, ext(TOP | 3), ext(0xC000000000000000)),
+    soft(DIGIT_STEP, ext(0xCCCCCCCCCCCCCCCC, -3), ext(5)),
+    soft(DIGIT_STEP, ext(ONES, 59), ext(9)),
+    # The store's second rounding: halfway between two doubles, and beside.
+    soft(STORE, ext(TOP | 0x400)),
+    soft(STORE, ext(TOP | 0xC00)),
+    soft(STORE, ext(TOP | 0x401)),
+    soft(STORE, ext(TOP | 0x3FF)),
+    soft(STORE, ext(ONES)),
+    soft(DOUBLE_SUM, dbl(1.0), dbl(2.0**-53)),
+    soft(DOUBLE_SUM, dbl(1.0), dbl(2.0**-53 + 2.0**-105)),
+    soft(DOUBLE_SUM, dbl(0.1), dbl(0.2)),
+    # Subnormal results, in the extended format and at the store.
+    soft(MULTIPLY, ext(TOP, -8000), ext(TOP, -8400)),
+    soft(MULTIPLY, ext(ONES, -16382), ext(TOP | 1, -1)),
+    soft(DIVIDE, ext(TOP, -16382), ext(0xC000000000000000, 5)),
+    soft(ADD, ext(0x4000000000000000, field=0), ext(0x4000000000000000, field=0)),
+    soft(SUBTRACT, ext(TOP, -16382), ext(0xC000000000000001, -16382)),
+    soft(STORE, ext(TOP, -1023)),
+    soft(STORE, ext(TOP | (1 << 11), -1074)),
+    soft(STORE, ext(TOP, -1075)),
+    soft(STORE, ext(TOP | 1, -1075)),
+    soft(STORE, ext(ONES, -1023)),
+    soft(STORE, ext(0x1234, field=0)),
+    soft(LOAD, dbl(5e-324)),
+    soft(LOAD, dbl(2.2250738585072009e-308)),
+    # The edges of both ranges: the store beyond the double's, an operation
+    # beyond the extended format's, and the powers of ten up to it.
+    soft(STORE, ext(ONES << 11 & ONES, 1023)),
+    soft(STORE, ext(0xFFFFFFFFFFFFFC00, 1023)),
+    soft(STORE, ext(0xFFFFFFFFFFFFFBFF, 1023)),
+    soft(STORE, ext(TOP, 1024)),
+    soft(DOUBLE_SUM, dbl(1.7976931348623157e308), dbl(1.7976931348623157e308)),
+    soft(DOUBLE_SUM, dbl(1.7976931348623157e308), dbl(2.0**970)),
+    soft(DOUBLE_SUM, dbl(1.7976931348623157e308), dbl(2.0**969)),
+    soft(MULTIPLY, ext(ONES, 16383), ext(TOP | 1)),
+    soft(MULTIPLY, ext(ONES, 16383), ext(TOP)),
+    soft(ADD, ext(ONES, 16383), ext(TOP, 16320)),
+    soft(ADD, ext(ONES, 16383), ext(TOP, 16319)),
+    soft(DIVIDE, ext(TOP, 16383), ext(TOP, -2)),
+    soft(DIVIDE, ext(TOP, 1), ext(0, field=0)),
+    soft(POWER_CHAIN, ext(TOP | 12345, 40), ext(309)),
+    soft(POWER_CHAIN, ext(ONES, 800), ext(4930)),
+    soft(POWER_CHAIN, ext(TOP), ext(4933)),
+    soft(FUNCTIONS, ext(0xFFFFFFFFFFFFFFFF, 52, True), ext(TOP, 53)),
+    soft(FUNCTIONS, ext(TOP, -1, True), ext(TOP, -1)),
+    soft(FUNCTIONS, ext(0x8000000000000001, 62), ext(0, field=0, negative=True)),
+    # Infinities, NaNs and zeros.
+    soft(ADD, ext(TOP, field=0x7FFF), ext(TOP, field=0x7FFF, negative=True)),
+    soft(MULTIPLY, ext(TOP, field=0x7FFF), ext(0, field=0)),
+    soft(DIVIDE, ext(0, field=0), ext(0, field=0, negative=True)),
+    soft(ADD, ext(0xC000000000000001, field=0x7FFF), ext(TOP)),
+    soft(ADD, ext(0x8000000000000001, field=0x7FFF), ext(TOP)),
+    soft(STORE, ext(0x8000000000000801, field=0x7FFF)),
+    soft(LOAD, struct.pack("<Q", 0x7FF0000000000001) + b"\0\0"),
+    soft(SUBTRACT, ext(TOP, 5), ext(TOP, 5)),
+    soft(ADD, ext(0, field=0, negative=True), ext(0, field=0, negative=True)),
+]
+
 
 def write(target, seeds):
     folder = os.path.join(HERE, "seeds", target)
@@ -112,3 +204,4 @@ def write(target, seeds):
 write("channel_fuzzer", CHANNEL)
 write("read_real_fuzzer", READ_REAL_TOKENS + READ_REAL_MIDPOINTS)
 write("write_fixed_fuzzer", WRITE_FIXED)
+write("soft_extended_fuzzer", SOFT_EXTENDED)

@@ -1,7 +1,7 @@
 // Start and end of a program, and the program that runs.
 #include "program.hpp"
 
-#include "platform/x86_frames.hpp"
+#include "platform/frame_records.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {

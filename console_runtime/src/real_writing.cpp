@@ -81,7 +81,7 @@ void produceLeadingDigits(Extended magnitude, int integerDigits, std::string& di
   // quotient may land just outside 16 digits; the nearest 16-digit number
   // then prints the same.
   const Extended leading =
-      std::clamp(std::floor(magnitude / approximatePowerOfTen(integerDigits - 16)), 1e15L, 1e16L - 1);
+      std::clamp(floor(magnitude / approximatePowerOfTen(integerDigits - 16)), Extended{1e15L}, Extended{1e16L - 1});
   auto n = static_cast<std::uint64_t>(leading);
   const auto sixteenth = static_cast<int>(n % 10);
   n /= 10;
@@ -134,7 +134,7 @@ WorkDigits significantDigits(Extended magnitude, int decimals) {
     produceLeadingDigits(magnitude, integerDigits, work.digits);
     return work;
   }
-  const Extended integerPart = std::trunc(magnitude);
+  const Extended integerPart = trunc(magnitude);
   produceIntegerDigits(integerPart, work.digits);
   const int computed = computedDecimals(integerDigits, decimals);
   produceDecimalDigits(roundedFraction(magnitude - integerPart, computed, work.digits), computed, work.digits);
@@ -189,7 +189,7 @@ std::string formatFixed(int decimals, double value) {
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
   decimals = std::clamp(decimals, 0, maxDecimals);
   const bool negative = value < 0;
-  const WorkDigits work = significantDigits(std::fabs(Extended{value}), decimals);
+  const WorkDigits work = significantDigits(fabs(Extended{value}), decimals);
   if (work.decimalExponent() > largestFixedExponent) return exponentForm(negative, work);
   return fixedForm(negative, work, decimals);
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "console_runtime/source_position.hpp"
+#include "platform/frame_records.hpp"
 #include "platform/platform.hpp"
-#include "platform/x86_frames.hpp"
 
 namespace console_runtime {
 

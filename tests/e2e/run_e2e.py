@@ -214,11 +214,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", required=True, help="file holding CASES")
     parser.add_argument("--program", required=True)
-    parser.add_argument("--emulator", default="", help="e.g. wine, for the Windows build")
+    parser.add_argument("--emulator", default="", help="e.g. wine for the Windows build, qemu for the ARM64 one")
+    parser.add_argument("--system", choices=("posix", "windows"), default="posix",
+                        help="the system the program is built for, which the cases' \"only\" names")
     parser.add_argument("--checker", default="",
                         help="a tool the native program runs under, e.g. valgrind;-q;--error-exitcode=99")
-    parser.add_argument("--no-memory-limits", action="store_true",
-                        help="skip the cases with a memory limit (sanitizers reserve address space beyond any)")
+    parser.add_argument("--no-memory-limits", metavar="REASON", default="",
+                        help="skip the cases with a memory limit, for this reason (sanitizers reserve address "
+                             "space beyond any)")
     args = parser.parse_args()
 
     sys.path.insert(0, os.path.dirname(os.path.abspath(args.table)))  # tables share helpers
@@ -232,12 +235,16 @@ def main():
     env = dict(os.environ)
     passed = failed = skipped = 0
     for case in table.CASES:
-        if case.get("only") == ("posix" if args.emulator else "windows"):
+        if case.get("only", args.system) != args.system:
             print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible on this platform')}")
             skipped += 1
             continue
-        if case.get("memory_limit") and (args.checker or args.no_memory_limits):
+        if case.get("memory_limit") and args.checker:
             print(f"SKIP {case['name']}: the checker's own address space does not fit under the limit")
+            skipped += 1
+            continue
+        if case.get("memory_limit") and args.no_memory_limits:
+            print(f"SKIP {case['name']}: {args.no_memory_limits}")
             skipped += 1
             continue
         if case.get("unchecked") and args.checker:

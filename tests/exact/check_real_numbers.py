@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """writeFixed and readReal against an exact model in rational arithmetic.
 
-Usage: check_real_numbers.py DRIVER [--seed N]
+Usage: check_real_numbers.py DRIVER [--seed N] [--emulator COMMAND]
 
 Writing: the rule applied exactly to the double's own value. The runtime
 derives its digits in the x87 extended format, so where the rule's decision
@@ -362,8 +362,9 @@ def sample_reads(rng):
     return tokens
 
 
-def run_driver(driver, lines):
-    result = subprocess.run([driver], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+def run_driver(driver, lines, emulator=""):
+    command = emulator.split(";") + [driver] if emulator else [driver]
+    result = subprocess.run(command, input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     answers = result.stdout.split("\n")[:-1]
     if len(answers) != len(lines):
         sys.exit(f"the driver answered {len(answers)} of {len(lines)} cases")
@@ -374,13 +375,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("driver")
     parser.add_argument("--seed", type=int, default=1949)
+    parser.add_argument("--emulator", default="", help="runs the driver, e.g. qemu for another CPU's build")
     args = parser.parse_args()
     rng = random.Random(args.seed)
 
     writes = sample_writes(rng)
     reads = sample_reads(rng)
     answers = run_driver(args.driver, [f"W {d} {bits_of(x):016x}" for d, x in writes] +
-                         [f"R {token}" for token in reads])
+                         [f"R {token}" for token in reads], args.emulator)
     write_answers, read_answers = answers[:len(writes)], answers[len(writes):]
 
     failures = []

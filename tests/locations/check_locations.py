@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Every address a report prints resolves with the platform's addr2line as
-printed: the location names the check that stopped the program, each frame
-line a function of the executable.
+printed: the location names the check that stopped the program (or, for a
+stop the runtime detects itself, the runtime function where it stopped, and
+a frame line the program's statement), each frame line a function of the
+executable.
 
 Runs the program once (standard input the given bytes, or a directory),
 takes the addresses from its report and asks addr2line where they are."""
@@ -38,6 +40,9 @@ def failures(args):
     with open(args.source) as source:
         statements = [line.strip() for line in source]
     after = next(at for at, line in enumerate(statements) if line.startswith(args.after))
+    if args.stop_in:
+        yield from stop_in_runtime(args, places, lines, after + 1)
+        return
     check_line = statements.index("checkIO();", after) + 1
     function, place = places[0]
     file, _, line = place.partition(":")
@@ -50,6 +55,22 @@ def failures(args):
             yield f"the frame line ${address.decode()} resolves to no function of the executable ({place})"
 
 
+def stop_in_runtime(args, places, lines, statement_line):
+    """A stop the runtime detects itself (a store beyond the double range):
+    the location is in the named runtime function, and a frame line is the
+    program's statement that called into the runtime."""
+    function, place = places[0]
+    if args.stop_in not in function:
+        yield f"the location ${lines[0].decode()} is {function} at {place}, not in {args.stop_in}"
+    expected = f"{os.path.basename(args.source)}:{statement_line}"
+    frames = [f"{os.path.basename(p.partition(':')[0])}:{p.partition(':')[2].split(' ')[0]}" for _, p in places[1:]]
+    if expected not in frames:
+        yield f"no frame line is the statement at {expected}: {frames}"
+    for address, (function, place) in zip(lines[1:], places[1:]):
+        if function == "??":
+            yield f"the frame line ${address.decode()} resolves to no function of the executable ({place})"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -57,6 +78,8 @@ def main():
     parser.add_argument("--after", required=True, help="the statement whose check stops the program")
     parser.add_argument("--lines", nargs="*", default=[], help="the lines of standard input")
     parser.add_argument("--directory-input", action="store_true", help="standard input a directory")
+    parser.add_argument("--stop-in", default="",
+                        help="the runtime function the stop lies in; a frame line is then the statement itself")
     parser.add_argument("--addr2line", required=True)
     parser.add_argument("--emulator", default="")
     args = parser.parse_args()

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/x86_frames.hpp"
+#include "platform/frame_records.hpp"
 
 namespace console_runtime {
 namespace {

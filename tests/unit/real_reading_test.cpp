@@ -17,15 +17,16 @@ namespace {
 
 // The powers of ten come from checkpoints the compiler computed; each must be
 // the very product the x87 reaches multiplying by ten at run time, step by
-// step (volatile: no step is folded away).
+// step (a volatile ten: no step is folded away).
 TEST(PowersOfTen, EveryPowerIsThatOfTheChainOfMultiplicationsAtRunTime) {
-  volatile Extended power = 1;
+  volatile int ten = 10;
+  Extended power = 1;
   for (int n = 0; n <= 4930; ++n) {
     const Extended expected = power;
     const Extended actual = repeatedPowerOfTen(n);
     // The format's ten bytes; the rest of a long double is padding.
     ASSERT_EQ(std::memcmp(&expected, &actual, 10), 0) << "10^" << n;
-    power = power * 10;
+    power = power * ten;
   }
 }
 
@@ -221,7 +222,7 @@ TEST(ReadReal, ReadsFromTheProgramsConsole) {
 }
 
 TEST(ConvertToken, PassesOverLeadingBlanksAndTabs) {
-  EXPECT_EQ(convertToken(" \t12.5"), 12.5L);
+  EXPECT_EQ(convertToken(" \t12.5"), Extended{12.5L});
   EXPECT_EQ(convertToken("12.5 "), std::nullopt);
   EXPECT_EQ(convertToken(" "), std::nullopt);
 }

@@ -11,9 +11,13 @@
 #include <cstring>
 
 #include "console_runtime/text.hpp"
+#include "frame_records.hpp"
 #include "platform.hpp"
-#include "x86_frames.hpp"
+#include "x87_arithmetic.hpp"
+#if defined(__i386__) || defined(__x86_64__)
 #include "x87_environment.hpp"
+#define CONSOLE_HARDWARE_TRAPS
+#endif
 
 // The linker's marks of where the image starts and its code ends.
 extern "C" const char __executable_start[];
@@ -40,6 +44,7 @@ std::uintptr_t loadBias() {
   return 0;
 }
 
+#if defined(CONSOLE_HARDWARE_TRAPS)
 Trap trapOf(int code) {
   switch (code) {
     case FPE_INTDIV:
@@ -55,6 +60,7 @@ Trap trapOf(int code) {
       return Trap::invalidOperation;
   }
 }
+#endif
 
 // The C locale and its UTF-8 sibling collate by byte value, a NUL lowest:
 // then the texts are compared where they stand, however long they are.
@@ -98,10 +104,12 @@ class PosixPlatform final : public Platform {
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
     trapHandler_ = onTrap;
     outermostFrame_ = outermostFrame;
+#if defined(CONSOLE_HARDWARE_TRAPS)
     struct sigaction action {};
     action.sa_sigaction = onArithmeticTrap;
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGFPE, &action, nullptr);
+#endif
     // A reader that has gone, or a file at its size limit, makes a write
     // fail, not the process die. SIGTTIN and SIGTTOU stay as inherited: a
     // background job that touches the terminal is stopped by job control
@@ -110,7 +118,14 @@ class PosixPlatform final : public Platform {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGXFSZ, &ignore, nullptr);
+#if defined(CONSOLE_HARDWARE_TRAPS)
     setFloatingPointEnvironment();
+#endif
+#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+    // Without the x87 (AArch64 has no trapping floating point at all) the
+    // software arithmetic reports its own faults, to the same handler.
+    deliverSoftExtendedFaults(onTrap);
+#endif
   }
 
   FetchResult fetch(char* buffer, std::int32_t capacity) override {
@@ -176,7 +191,9 @@ class PosixPlatform final : public Platform {
   }
 
  private:
+#if defined(CONSOLE_HARDWARE_TRAPS)
   static void onArithmeticTrap(int, siginfo_t* info, void* context);
+#endif
 
   // Collation over texts that may hold NUL bytes: the pieces between NULs
   // are collated one after the other, a text that runs out first sorts
@@ -210,6 +227,7 @@ class PosixPlatform final : public Platform {
 
 constinit PosixPlatform thePlatform;
 
+#if defined(CONSOLE_HARDWARE_TRAPS)
 // The signal handler starts with a clean floating-point state; the stop
 // never returns into the faulting code.
 void PosixPlatform::onArithmeticTrap(int, siginfo_t* info, void* context) {
@@ -224,6 +242,7 @@ void PosixPlatform::onArithmeticTrap(int, siginfo_t* info, void* context) {
   thePlatform.trapHandler_(trapOf(info->si_code), location, frame);
   _exit(EXIT_FAILURE);
 }
+#endif
 
 }  // namespace
 

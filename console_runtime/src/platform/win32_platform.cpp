@@ -8,8 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "frame_records.hpp"
 #include "platform.hpp"
-#include "x86_frames.hpp"
+#include "x87_arithmetic.hpp"
 #include "x87_environment.hpp"
 
 // The linker's mark of where the image starts: its DOS header.
@@ -137,6 +138,9 @@ class Win32Platform final : public Platform {
     // Whatever the C start-up code left in the x87 unit, the program runs
     // with the system's own floating-point environment.
     setFloatingPointEnvironment();
+#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+    deliverSoftExtendedFaults(onTrap);
+#endif
   }
 
   FetchResult fetch(char* buffer, std::int32_t capacity) override {

@@ -1,5 +1,7 @@
 #include "x87_arithmetic.hpp"
 
+#if !defined(CONSOLE_EXTENDED_IN_SOFTWARE)
+
 namespace console_runtime {
 
 // The x87 store rounds to the double's precision; a result beyond its range
@@ -19,3 +21,5 @@ namespace console_runtime {
 }
 
 }  // namespace console_runtime
+
+#endif

@@ -1,4 +1,4 @@
-#include "x86_frames.hpp"
+#include "frame_records.hpp"
 
 namespace console_runtime {
 

@@ -1,5 +1,7 @@
-// Calling frames on x86, where every function of the system keeps a frame
-// pointer: each frame holds the caller's frame and then the return address.
+// Calling frames, where every function of the system keeps a frame pointer
+// to a record of the caller's frame and then the return address: on x86 the
+// saved frame pointer and the pushed return address, on AArch64 the frame
+// record of x29 and x30.
 #pragma once
 
 #include <cstdint>
