@@ -19,9 +19,10 @@ wine wineboot --init
 # A program built on the runtime: its table of exact bytes, and the places
 # its report names resolve with addr2line to the failing check.
 check_program() {  # program, [emulator, addr2line]
-  local program=$1 emulator=${2:-} addr2line=${3:-addr2line}
+  local program=$1 emulator=${2:-} addr2line=${3:-addr2line} system=posix
+  [ "$emulator" = wine ] && system=windows
   python3 tests/e2e/run_e2e.py --table tests/packages/monthly_savings_cases.py --program "$program" \
-    --emulator "$emulator"
+    --emulator "$emulator" --system "$system"
   python3 tests/locations/check_locations.py --program "$program" \
     --source examples/monthly_savings/monthly_savings.cpp --after "readReal(deposit);" --lines abc \
     --addr2line "$addr2line" --emulator "$emulator"
