@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/soft_extended.hpp"
+#include "soft_extended_operations.hpp"
 
 namespace console_runtime::fuzzing {
 namespace {
@@ -45,7 +46,7 @@ SoftExtended softOf(long double value) {
 
 // The operations on the x87, each in one block between clearing and reading
 // the status word, so nothing the compiler does lies in between.
-enum class Binary { multiply, divide, add, subtract };
+using testing::Binary;
 
 X87 x87Binary(Binary operation, long double a, long double b) {
   long double result;
@@ -161,21 +162,7 @@ void checkBinary(Binary operation, SoftExtended a, SoftExtended b) {
   static constexpr const char* names[] = {"product", "quotient", "sum", "difference"};
   const X87 x87 = x87Binary(operation, longDoubleOf(a), longDoubleOf(b));
   unsigned faults = 0;
-  SoftExtended soft;
-  switch (operation) {
-    case Binary::multiply:
-      soft = SoftExtended::product(a, b, faults);
-      break;
-    case Binary::divide:
-      soft = SoftExtended::quotient(a, b, faults);
-      break;
-    case Binary::add:
-      soft = SoftExtended::sum(a, b, faults);
-      break;
-    case Binary::subtract:
-      soft = SoftExtended::difference(a, b, faults);
-      break;
-  }
+  const SoftExtended soft = testing::apply(operation, a, b, faults);
   if (!agree(a, b, softOf(x87.value), soft) || faults != x87.faults) {
     differ(names[static_cast<int>(operation)], a, b, softOf(x87.value), x87.faults, soft, faults);
   }

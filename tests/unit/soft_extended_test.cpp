@@ -12,6 +12,7 @@
 #include "fake_platform.hpp"
 #include "process_end.hpp"
 #include "run_error.hpp"
+#include "soft_extended_operations.hpp"
 
 namespace console_runtime::testing {
 namespace {
@@ -23,11 +24,9 @@ struct Bits {
 
 SoftExtended valueOf(Bits bits) { return SoftExtended::ofBits(bits.significand, bits.signAndExponent); }
 
-enum class Operation { product, quotient, sum, difference };
-
 struct OperationCase {
   const char* name;
-  Operation operation;
+  Binary operation;
   Bits a, b, result;
   unsigned faults;
 };
@@ -36,163 +35,163 @@ void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 const OperationCase operationCases[] = {
     {"a tie at the 64th bit rounds to even, down",
-     Operation::sum,
+     Binary::add,
      {0x8000000000000000, 0x3FFF},
      {0x8000000000000000, 0x3FBF},
      {0x8000000000000000, 0x3FFF},
      0x0},
     {"a tie at the 64th bit rounds to even, up",
-     Operation::sum,
+     Binary::add,
      {0x8000000000000001, 0x3FFF},
      {0x8000000000000000, 0x3FBF},
      {0x8000000000000002, 0x3FFF},
      0x0},
     {"just above a tie rounds up",
-     Operation::sum,
+     Binary::add,
      {0x8000000000000000, 0x3FFF},
      {0x8000000000000001, 0x3FBF},
      {0x8000000000000001, 0x3FFF},
      0x0},
     {"a difference borrows below the 64th bit",
-     Operation::difference,
+     Binary::subtract,
      {0x8000000000000000, 0x3FFF},
      {0x8000000000000001, 0x3F7D},
      {0x8000000000000000, 0x3FFF},
      0x0},
     {"x - x is +0",
-     Operation::difference,
+     Binary::subtract,
      {0x8000000000000000, 0x4004},
      {0x8000000000000000, 0x4004},
      {0x0000000000000000, 0x0000},
      0x0},
     {"-0 + -0 is -0",
-     Operation::sum,
+     Binary::add,
      {0x0000000000000000, 0x8000},
      {0x0000000000000000, 0x8000},
      {0x0000000000000000, 0x8000},
      0x0},
     {"a product rounded at 64 bits",
-     Operation::product,
+     Binary::multiply,
      {0x8000000000000001, 0x3FFF},
      {0x8000000000000001, 0x3FFF},
      {0x8000000000000002, 0x3FFF},
      0x0},
     {"the largest significands multiplied",
-     Operation::product,
+     Binary::multiply,
      {0xFFFFFFFFFFFFFFFF, 0x3FFF},
      {0xFFFFFFFFFFFFFFFF, 0x3FFF},
      {0xFFFFFFFFFFFFFFFE, 0x4000},
      0x0},
     {"a quotient rounded at 64 bits",
-     Operation::quotient,
+     Binary::divide,
      {0x8000000000000000, 0x3FFF},
      {0xFFFFFFFFFFFFFFFF, 0x3FFF},
      {0x8000000000000001, 0x3FFE},
      0x0},
     {"ten to the 28th times ten",
-     Operation::product,
+     Binary::multiply,
      {0x813F3978F8940984, 0x405C},
      {0xA000000000000000, 0x4002},
      {0xA18F07D736B90BE5, 0x405F},
      0x0},
     {"a subnormal product",
-     Operation::product,
+     Binary::multiply,
      {0xFFFFFFFFFFFFFFFF, 0x0001},
      {0x8000000000000001, 0x3FFE},
      {0x8000000000000000, 0x0001},
      0x0},
     {"a product deep in the subnormal range",
-     Operation::product,
+     Binary::multiply,
      {0x8000000000000000, 0x20BF},
      {0x8000000000000000, 0x1F2F},
      {0x0000200000000000, 0x0000},
      0x0},
     {"a subnormal quotient",
-     Operation::quotient,
+     Binary::divide,
      {0x8000000000000000, 0x0001},
      {0xC000000000000000, 0x4004},
      {0x02AAAAAAAAAAAAAB, 0x0000},
      0x0},
     {"two subnormals add up to a normal number",
-     Operation::sum,
+     Binary::add,
      {0x4000000000000000, 0x0000},
      {0x4000000000000000, 0x0000},
      {0x8000000000000000, 0x0001},
      0x0},
     {"a subnormal difference",
-     Operation::difference,
+     Binary::subtract,
      {0x8000000000000000, 0x0001},
      {0xC000000000000001, 0x0001},
      {0x4000000000000001, 0x8000},
      0x0},
     {"the largest value times 1 + 2^-63 overflows",
-     Operation::product,
+     Binary::multiply,
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      {0x8000000000000001, 0x3FFF},
      {0x8000000000000000, 0x7FFF},
      0x8},
     {"the largest value times 1 stays",
-     Operation::product,
+     Binary::multiply,
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      {0x8000000000000000, 0x3FFF},
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      0x0},
     {"half a unit more than the largest rounds beyond the range",
-     Operation::sum,
+     Binary::add,
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      {0x8000000000000000, 0x7FBE},
      {0x8000000000000000, 0x7FFF},
      0x8},
     {"less than half a unit more stays",
-     Operation::sum,
+     Binary::add,
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      {0x8000000000000000, 0x7FBD},
      {0xFFFFFFFFFFFFFFFF, 0x7FFE},
      0x0},
     {"a quotient beyond the range",
-     Operation::quotient,
+     Binary::divide,
      {0x8000000000000000, 0x7FFE},
      {0x8000000000000000, 0x3FFD},
      {0x8000000000000000, 0x7FFF},
      0x8},
     {"division by zero",
-     Operation::quotient,
+     Binary::divide,
      {0x8000000000000000, 0x3FFF},
      {0x0000000000000000, 0x0000},
      {0x8000000000000000, 0x7FFF},
      0x4},
     {"zero divided by zero",
-     Operation::quotient,
+     Binary::divide,
      {0x0000000000000000, 0x0000},
      {0x0000000000000000, 0x8000},
      {0xC000000000000000, 0xFFFF},
      0x1},
     {"infinity less infinity",
-     Operation::sum,
+     Binary::add,
      {0x8000000000000000, 0x7FFF},
      {0x8000000000000000, 0xFFFF},
      {0xC000000000000000, 0xFFFF},
      0x1},
     {"infinity times zero",
-     Operation::product,
+     Binary::multiply,
      {0x8000000000000000, 0x7FFF},
      {0x0000000000000000, 0x0000},
      {0xC000000000000000, 0xFFFF},
      0x1},
     {"a quiet NaN comes through",
-     Operation::sum,
+     Binary::add,
      {0xC000000000000001, 0x7FFF},
      {0x8000000000000000, 0x3FFF},
      {0xC000000000000001, 0x7FFF},
      0x0},
     {"a signaling NaN is invalid and comes through quiet",
-     Operation::sum,
+     Binary::add,
      {0x8000000000000001, 0x7FFF},
      {0x8000000000000000, 0x3FFF},
      {0xC000000000000001, 0x7FFF},
      0x1},
     {"a NaN subtrahend keeps its sign",
-     Operation::difference,
+     Binary::subtract,
      {0x8000000000000000, 0x3FFF},
      {0xC000000000000040, 0xFFFF},
      {0xC000000000000040, 0xFFFF},
@@ -206,21 +205,7 @@ TEST_P(SoftExtendedOperation, GivesTheX87sBitsAndFaults) {
   const SoftExtended a = valueOf(c.a);
   const SoftExtended b = valueOf(c.b);
   unsigned faults = 0;
-  SoftExtended result;
-  switch (c.operation) {
-    case Operation::product:
-      result = SoftExtended::product(a, b, faults);
-      break;
-    case Operation::quotient:
-      result = SoftExtended::quotient(a, b, faults);
-      break;
-    case Operation::sum:
-      result = SoftExtended::sum(a, b, faults);
-      break;
-    case Operation::difference:
-      result = SoftExtended::difference(a, b, faults);
-      break;
-  }
+  const SoftExtended result = apply(c.operation, a, b, faults);
   EXPECT_EQ(result.significand(), c.result.significand);
   EXPECT_EQ(result.signAndExponent(), c.result.signAndExponent);
   EXPECT_EQ(faults, c.faults);
