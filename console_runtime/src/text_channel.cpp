@@ -1,16 +1,11 @@
 #include "text_channel.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "error_numbers.hpp"
+#include "platform/byte_search.hpp"
 #include "platform/x87_arithmetic.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
@@ -23,46 +18,10 @@ namespace {
 // ends and other control codes.
 constexpr int lastBlank = 32;
 
-bool isStopByte(char c) { return c == lineFeed || c == carriageReturn || c == endOfInputMarker; }
-
 // Where the next line feed, carriage return or byte 26 stands in
-// [from, to), or `to` when there is none: one pass, and no call into a C
-// library whose memchr may go byte by byte. Sixteen bytes at a time where
-// the processor surely has SSE2; else a word at a time, passed over whole
-// while none of its bytes is below 27, as all three stop bytes are.
+// [from, to), or `to` when there is none.
 const char* findStopByte(const char* from, const char* to) {
-#if defined(__SSE2__)
-  const __m128i lineFeeds = _mm_set1_epi8(lineFeed);
-  const __m128i carriageReturns = _mm_set1_epi8(carriageReturn);
-  const __m128i markers = _mm_set1_epi8(endOfInputMarker);
-  while (to - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from)));
-    const __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns)),
-                     _mm_cmpeq_epi8(bytes, markers));
-    if (const int found = _mm_movemask_epi8(stops)) return from + std::countr_zero(static_cast<unsigned>(found));
-    from += 16;
-  }
-#endif
-  using Word = std::uintptr_t;
-  constexpr Word ones = ~Word{0} / 0xFF;
-  constexpr Word highBits = ones * 0x80;
-  static_assert(lineFeed < 27 && carriageReturn < 27 && endOfInputMarker < 27);
-  while (static_cast<std::size_t>(to - from) >= sizeof(Word)) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    // Nonzero exactly when some byte of the word is below 27.
-    if (((word - ones * 27) & ~word & highBits) != 0) {
-      for (std::size_t i = 0; i < sizeof word; ++i) {
-        if (isStopByte(from[i])) return from + i;
-      }
-    }
-    from += sizeof word;
-  }
-  for (; from != to; ++from) {
-    if (isStopByte(*from)) return from;
-  }
-  return to;
+  return findFirstOf<lineFeed, carriageReturn, endOfInputMarker>(from, to);
 }
 
 }  // namespace
