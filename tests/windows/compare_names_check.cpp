@@ -3,6 +3,8 @@
 // the byte tie-break where the collation calls different names equal.
 // The collation itself gives exactly CompareStringA's answers, for texts of
 // every kind, a long line compared again and again, and a line that changes.
+// The runtime's own conversion to UTF-16 is MultiByteToWideChar's, unit for
+// unit, in the code page CompareStringA converts with.
 // Prints one line per failed check; the exit code is the number of failures.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include "console_runtime.hpp"
 #include "console_runtime/locale_order.hpp"
 #include "phone_book.hpp"
+#include "platform/win32_wide.hpp"
 
 using console_runtime::endLine;
 using console_runtime::writeInteger;
@@ -108,9 +111,49 @@ void collationIsTheSystems() {
   }
 }
 
+UINT userAnsiCodePage() {
+  DWORD codePage = 0;
+  const int got = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                 reinterpret_cast<LPSTR>(&codePage), sizeof codePage);
+  return got == 0 || codePage == 0 ? CP_ACP : codePage;
+}
+
+void expectSystemConversion(UINT codePage, const std::string& bytes, const char* what) {
+  const int count = static_cast<int>(bytes.size());
+  std::wstring mine(bytes.size(), L'\0'), its(bytes.size(), L'\0');
+  const int myLength = console_runtime::toUtf16(codePage, bytes.data(), count, mine.data());
+  const int itsLength = MultiByteToWideChar(codePage, 0, bytes.data(), count, its.data(), count);
+  if (myLength == itsLength && mine == its) return;
+  ++failures;
+  writeText(0, what);
+  writeText(0, ": the conversion to UTF-16 differs from MultiByteToWideChar's in code page ");
+  writeInteger(0, static_cast<std::int32_t>(codePage));
+  endLine();
+}
+
+void conversionIsTheSystems() {
+  for (const UINT codePage : {userAnsiCodePage(), UINT{CP_ACP}, UINT{1252}, UINT{1251}, UINT{932}}) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+      expectSystemConversion(codePage, std::string(1, static_cast<char>(byte)), "one byte");
+      all += static_cast<char>(byte);
+    }
+    expectSystemConversion(codePage, all, "every byte");
+    std::string text;
+    while (text.size() < 200'000) {
+      seed = seed * 1664525u + 1013904223u;
+      // Mostly ASCII in runs, as long lines are, with every other byte among them.
+      text += (seed >> 28) < 12 ? std::string((seed >> 8) % 40, static_cast<char>(0x20 + (seed >> 16) % 0x5f))
+                                : std::string(1, static_cast<char>(seed >> 20));
+    }
+    expectSystemConversion(codePage, text, "a long random text");
+  }
+}
+
 }  // namespace
 
 int main() {
+  conversionIsTheSystems();
   collationIsTheSystems();
 
   const auto& names = phone_book::names;

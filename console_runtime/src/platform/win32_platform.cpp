@@ -2,6 +2,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "frame_records.hpp"
 #include "platform.hpp"
+#include "win32_wide.hpp"
 #include "x87_arithmetic.hpp"
 #include "x87_environment.hpp"
 
@@ -77,7 +79,7 @@ class WideText {
   WideText() = default;
   WideText(const WideText&) = delete;
   WideText& operator=(const WideText&) = delete;
-  ~WideText() { std::free(units_); }
+  ~WideText() { release(); }
 
   // False when there is no memory or the conversion fails.
   bool convert(CollationText text, UINT codePage) {
@@ -90,15 +92,9 @@ class WideText {
     if (bytes.empty()) return true;
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
     // No code page makes more UTF-16 units than it has bytes.
-    if (bytes.size() > capacity_) {
-      std::free(units_);
-      capacity_ = 0;
-      units_ = static_cast<wchar_t*>(std::malloc(bytes.size() * sizeof(wchar_t)));
-      if (units_ == nullptr) return false;
-      capacity_ = bytes.size();
-    }
+    if (bytes.size() > capacity_ && !makeRoom(bytes.size())) return false;
     const int count = static_cast<int>(bytes.size());
-    length_ = MultiByteToWideChar(codePage, 0, bytes.data(), count, units_, count);
+    length_ = toUtf16(codePage, bytes.data(), count, units_);
     if (length_ == 0) return false;
     stamp_ = text.stamp();
     source_ = bytes.data();
@@ -110,6 +106,28 @@ class WideText {
   int length() const { return length_; }
 
  private:
+  // Room for `count` units, straight from the system. Locking a large block
+  // at once brings all its pages in one request: under wine far cheaper
+  // than a fault at each 4 KiB page as the conversion first writes it.
+  bool makeRoom(std::size_t count) {
+    release();
+    const std::size_t size = std::max(count, minimumUnits) * sizeof(wchar_t);
+    units_ = static_cast<wchar_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (units_ == nullptr) return false;
+    capacity_ = size / sizeof(wchar_t);
+    if (size >= lockedFrom && VirtualLock(units_, size)) VirtualUnlock(units_, size);
+    return true;
+  }
+
+  void release() {
+    if (units_ != nullptr) VirtualFree(units_, 0, MEM_RELEASE);
+    units_ = nullptr;
+    capacity_ = 0;
+  }
+
+  static constexpr std::size_t minimumUnits = 2048;  // a page
+  static constexpr std::size_t lockedFrom = std::size_t{1} << 20;
+
   wchar_t* units_ = nullptr;
   std::size_t capacity_ = 0;
   int length_ = 0;
