@@ -8,21 +8,26 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__i386__)
 #include <emmintrin.h>
 #endif
 
 namespace console_runtime {
 
-// Where the first of the bytes a, b, c stands in [from, to), or `to` when
-// there is none: one pass, and no call into a C library whose memchr may go
-// byte by byte. Sixteen bytes at a time where the processor surely has SSE2;
-// else a word at a time, passed over whole while none of its bytes is below
-// the lowest value that none of a, b, c reaches.
-template <char a, char b, char c>
-const char* findFirstOf(const char* from, const char* to) {
-  const auto isOne = [](char byte) { return byte == a || byte == b || byte == c; };
 #if defined(__SSE2__)
+#define CONSOLE_SSE2_SEARCH
+#define CONSOLE_SSE2_CODE
+#elif defined(__i386__)
+#define CONSOLE_SSE2_SEARCH
+#define CONSOLE_SSE2_CODE __attribute__((target("sse2")))
+#endif
+
+#if defined(CONSOLE_SSE2_SEARCH)
+// Sixteen bytes at a time: where the first of a, b, c stands, or where
+// fewer than sixteen bytes remain. On 32-bit x86 this is compiled for SSE2
+// and called only where the processor has it.
+template <char a, char b, char c>
+CONSOLE_SSE2_CODE const char* findFirstOfSse2(const char* from, const char* to) {
   const __m128i as = _mm_set1_epi8(a);
   const __m128i bs = _mm_set1_epi8(b);
   const __m128i cs = _mm_set1_epi8(c);
@@ -32,6 +37,27 @@ const char* findFirstOf(const char* from, const char* to) {
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs)), _mm_cmpeq_epi8(bytes, cs));
     if (const int mask = _mm_movemask_epi8(found)) return from + std::countr_zero(static_cast<unsigned>(mask));
     from += 16;
+  }
+  return from;
+}
+#endif
+
+// Where the first of the bytes a, b, c stands in [from, to), or `to` when
+// there is none: one pass, and no call into a C library whose memchr may go
+// byte by byte. Sixteen bytes at a time where the processor has SSE2; else
+// a word at a time, passed over whole while none of its bytes is below the
+// lowest value that none of a, b, c reaches.
+template <char a, char b, char c>
+const char* findFirstOf(const char* from, const char* to) {
+  const auto isOne = [](char byte) { return byte == a || byte == b || byte == c; };
+#if defined(__SSE2__)
+  from = findFirstOfSse2<a, b, c>(from, to);
+  if (to - from >= 16) return from;  // found among the blocks
+#elif defined(CONSOLE_SSE2_SEARCH)
+  static const bool hasSse2 = __builtin_cpu_supports("sse2");
+  if (hasSse2) {
+    from = findFirstOfSse2<a, b, c>(from, to);
+    if (to - from >= 16) return from;
   }
 #endif
   using Word = std::uintptr_t;
