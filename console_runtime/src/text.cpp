@@ -1,5 +1,6 @@
 #include "console_runtime/text.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -79,6 +80,14 @@ bool Text::append(std::string_view bytes) {
   if (bytes.empty()) return true;
   if (bytes.size() >= std::numeric_limits<std::size_t>::max() - length_) return false;
   if (!reserve(length_ + bytes.size())) return false;
+  if constexpr (largeBlockStep != 0) {
+    // The pages a large text enters, asked for a step at a time.
+    const std::size_t end = length_ + bytes.size();
+    if (isLarge(capacity_) && length_ / largeBlockStep != end / largeBlockStep) {
+      bringInLargeBlock(heap_, (length_ / largeBlockStep + 1) * largeBlockStep,
+                        std::min((end / largeBlockStep + 1) * largeBlockStep, capacity_));
+    }
+  }
   char* bytesEnd = storage() + length_;
   std::memcpy(bytesEnd, bytes.data(), bytes.size());
   bytesEnd[bytes.size()] = '\0';

@@ -27,4 +27,17 @@ void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size);
 
 void freeLargeBlock(void* block, std::size_t size);
 
+// Where pages cost a fault each as they are first written (Windows, in
+// 4 KiB pages), a growing text asks for its next bytes this many at a time
+// before it writes them; 0 where the system does better alone.
+#if defined(_WIN32)
+inline constexpr std::size_t largeBlockStep = std::size_t{1} << 20;
+#else
+inline constexpr std::size_t largeBlockStep = 0;
+#endif
+
+// Bytes [from, to) of a large block, committed, brought into memory in one
+// request; nothing happens where the system refuses.
+void bringInLargeBlock(void* block, std::size_t from, std::size_t to);
+
 }  // namespace console_runtime

@@ -21,4 +21,7 @@ void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size) {
 
 void freeLargeBlock(void* block, std::size_t size) { munmap(block, size); }
 
+// Huge pages already take a fault per 2 MiB.
+void bringInLargeBlock(void*, std::size_t, std::size_t) {}
+
 }  // namespace console_runtime

@@ -59,4 +59,11 @@ void* resizeLargeBlock(void* block, std::size_t oldSize, std::size_t size) {
 
 void freeLargeBlock(void* block, std::size_t) { VirtualFree(block, 0, MEM_RELEASE); }
 
+// Locked and unlocked at once: the pages are in memory, without a fault for
+// each as it is written.
+void bringInLargeBlock(void* block, std::size_t from, std::size_t to) {
+  char* first = static_cast<char*>(block) + from;
+  if (VirtualLock(first, to - from)) VirtualUnlock(first, to - from);
+}
+
 }  // namespace console_runtime
