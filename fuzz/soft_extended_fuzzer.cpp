@@ -48,45 +48,35 @@ SoftExtended softOf(long double value) {
 // the status word, so nothing the compiler does lies in between.
 using testing::Binary;
 
+// One x87 instruction on a and b; the asm text must be a literal, so the
+// block is written once here and named by its instruction.
+#define X87_BINARY(instruction)                                                  \
+  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[b]\n\tfldt %[a]\n\t" instruction \
+               " %%st(1), %%st\n\tfstpt %[r]\n\tfstp %%st(0)\n\tfnstsw %[s]"     \
+               : [r] "=m"(result), [s] "=m"(status)                              \
+               : [a] "m"(a), [b] "m"(b), [cw] "m"(allMasked)                     \
+               : "st", "st(1)")
+
 X87 x87Binary(Binary operation, long double a, long double b) {
   long double result;
   std::uint16_t status;
   switch (operation) {
     case Binary::multiply:
-      asm volatile(
-          "fldcw %[cw]\n\tfnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfmul %%st(1), %%st\n\tfstpt %[r]\n\tfstp "
-          "%%st(0)\n\tfnstsw %[s]"
-          : [r] "=m"(result), [s] "=m"(status)
-          : [a] "m"(a), [b] "m"(b), [cw] "m"(allMasked)
-          : "st", "st(1)");
+      X87_BINARY("fmul");
       break;
     case Binary::divide:
-      asm volatile(
-          "fldcw %[cw]\n\tfnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfdiv %%st(1), %%st\n\tfstpt %[r]\n\tfstp "
-          "%%st(0)\n\tfnstsw %[s]"
-          : [r] "=m"(result), [s] "=m"(status)
-          : [a] "m"(a), [b] "m"(b), [cw] "m"(allMasked)
-          : "st", "st(1)");
+      X87_BINARY("fdiv");
       break;
     case Binary::add:
-      asm volatile(
-          "fldcw %[cw]\n\tfnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfadd %%st(1), %%st\n\tfstpt %[r]\n\tfstp "
-          "%%st(0)\n\tfnstsw %[s]"
-          : [r] "=m"(result), [s] "=m"(status)
-          : [a] "m"(a), [b] "m"(b), [cw] "m"(allMasked)
-          : "st", "st(1)");
+      X87_BINARY("fadd");
       break;
     case Binary::subtract:
-      asm volatile(
-          "fldcw %[cw]\n\tfnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfsub %%st(1), %%st\n\tfstpt %[r]\n\tfstp "
-          "%%st(0)\n\tfnstsw %[s]"
-          : [r] "=m"(result), [s] "=m"(status)
-          : [a] "m"(a), [b] "m"(b), [cw] "m"(allMasked)
-          : "st", "st(1)");
+      X87_BINARY("fsub");
       break;
   }
   return {result, status & faultBits};
 }
+#undef X87_BINARY
 
 struct X87Double {
   double value;
