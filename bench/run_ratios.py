@@ -52,10 +52,11 @@ LONG_LINE_SIZES = (16, 64, 256)  # MiB
 LOCALES = ("C.UTF-8", "en_US.UTF-8")
 MEGABYTE_LINE_GOAL = 1.25  # against the floor that only reads
 MEGABYTE_LINE_REALLOC_GOAL = 1.05  # or against the floor that keeps the line with realloc
-# A name and a run the locale ignores at its first levels, of these lengths
-# (KiB): linear means the larger costs at most 17/16 as much per byte.
-IGNORED_RUN = b"-"
-IGNORED_RUN_SIZES = (16, 64)
+# A name and a run the locale weighs at its last level only, of these
+# lengths (MiB): linear means the largest costs at most 17/16 as much per
+# byte as the smallest.
+IGNORED_RUNS = (b"-", b" ")
+IGNORED_RUN_SIZES = (1, 16)
 IGNORED_RUN_LINEARITY_GOAL = 17 / 16
 IGNORED_RUN_TIME_GOAL = 3.0
 WINE_LINE_SIZE = 64  # MiB
@@ -286,23 +287,24 @@ def long_lines(report, bin_dir, work, args):
 
 
 def ignored_runs(report, bin_dir, work, args):
-    """A name and a long run of a character the collation ignores at its
-    first levels (en_US.UTF-8)."""
+    """A name and a long run of a character the collation weighs at its last
+    level only (en_US.UTF-8)."""
     program, floor = os.path.join(bin_dir, "bisect_lookup"), os.path.join(bin_dir, "floor_read_only")
     use_locale("en_US.UTF-8")
-    per_kib = {}
-    for size in IGNORED_RUN_SIZES:
-        input_path = os.path.join(work, f"run{size}.input")
-        write_long_line(input_path, size, unit=1024, start=b"Hoyle", fill=IGNORED_RUN)
-        timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
-        os.remove(input_path)
-        per_kib[size] = timing.program_time / size
-        report.timing(f"bisect_lookup, Hoyle and {size} KiB of {IGNORED_RUN.decode()}: time", timing,
-                      IGNORED_RUN_TIME_GOAL)
-    smallest, largest = IGNORED_RUN_SIZES[0], IGNORED_RUN_SIZES[-1]
-    report.row(f"time per KiB of {IGNORED_RUN.decode()}, {largest} KiB against {smallest} KiB",
-               milliseconds(per_kib[largest]), milliseconds(per_kib[smallest]),
-               per_kib[largest] / per_kib[smallest], IGNORED_RUN_LINEARITY_GOAL)
+    for fill in IGNORED_RUNS:
+        shown = repr(fill.decode())
+        per_mib = {}
+        for size in IGNORED_RUN_SIZES:
+            input_path = os.path.join(work, f"run{size}.input")
+            write_long_line(input_path, size, start=b"Hoyle", fill=fill)
+            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
+            os.remove(input_path)
+            per_mib[size] = timing.program_time / size
+            report.timing(f"bisect_lookup, Hoyle and {size} MiB of {shown}: time", timing, IGNORED_RUN_TIME_GOAL)
+        smallest, largest = IGNORED_RUN_SIZES[0], IGNORED_RUN_SIZES[-1]
+        report.row(f"time per MiB of {shown}, {largest} MiB against {smallest} MiB",
+                   milliseconds(per_mib[largest]), milliseconds(per_mib[smallest]),
+                   per_mib[largest] / per_mib[smallest], IGNORED_RUN_LINEARITY_GOAL)
 
 
 def wine_calls(command, input_path, prefix):

@@ -74,6 +74,14 @@ for locale in ("C", "en_US.UTF-8"):
                            OUT_OF_MEMORY, 217), env={"LC_ALL": locale}),
     ]
 
+# A name and a pasted run of what the locale weighs at its last level only
+# (dashes, blanks, zero-width spaces): answered as quickly as any line, where
+# the C library's collation alone would take hours over it.
+for run_name, run in (("dashes", b"-"), ("blanks", b" "), ("zero-width spaces", "\u200b".encode())):
+    CASES.append(dict(name=f"a name followed by 4 MiB of {run_name} is not found (en_US.UTF-8)",
+                      input=b"Hoyle" + run * ((4 << 20) // len(run)) + b"\r\n", output=PROMPT, exit=0,
+                      env={"LC_ALL": "en_US.UTF-8"}))
+
 # Handles that make the program wait, or cut a write short.
 from phone_book import waiting_and_limited_output
 

@@ -4,9 +4,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console_runtime/locale_order.hpp"
 #include "phone_book.hpp"
 #include "platform/platform.hpp"
 
@@ -74,6 +78,127 @@ TEST(UserLocale, TextsInPlaceAndCopiedCollateAlike) {
           << locale << ": " << first;
     }
   }
+}
+
+// Lines with long runs of characters a locale weighs at its last level only
+// (blanks, dashes, zero-width spaces, control characters) must keep exactly
+// strcoll's order against names however the runs are cut: above all where
+// the line is the name with runs between its characters, so that only the
+// later levels decide. Each locale gets characters in its own encoding, and
+// bytes that begin no character among them.
+struct CollationCase {
+  const char* locale;
+  std::vector<std::string> characters;
+  std::vector<std::string> quiet;  // what the runs are made of
+};
+
+const std::vector<std::string> utf8Characters = {"a",
+                                                 "A",
+                                                 "b",
+                                                 "e",
+                                                 "\xc3\xa9",
+                                                 "\xc3\x89",
+                                                 "c",
+                                                 "h",
+                                                 "C",
+                                                 "H",
+                                                 "1",
+                                                 "9",
+                                                 "\xc3\xa6",
+                                                 "\xc3\x9f",
+                                                 "\xe0\xb8\x81",
+                                                 "\xe0\xb9\x80",
+                                                 "\xe3\x83\xbc",
+                                                 "l",
+                                                 "\xc3\xb6",
+                                                 "s",
+                                                 "z",
+                                                 "\xc5\xbe",
+                                                 "\xc4\xb1",
+                                                 "\xc4\xb0",
+                                                 "\xf0\x9f\x98\x80"};
+const std::vector<std::string> utf8Quiet = {
+    " ",    "-",       ".", "'",        "_",        ",",        "\t",           "\x01",         "\x7f",
+    "/",    "(",       "@", "\xc2\xad", "\xc2\xa0", "\xcc\x81", "\xe2\x80\x8b", "\xe2\x80\x94", "\x80",
+    "\xc3", "\xe2\x80"};
+const std::vector<std::string> latin1Characters = {"a", "A", "b", "e",    "\xe9", "\xc9", "c",    "h", "C",
+                                                   "H", "1", "9", "\xe6", "\xdf", "l",    "\xf6", "s", "z"};
+const std::vector<std::string> latin1Quiet = {" ",    "-",    ".", "'", "_", ",",    "\t",
+                                              "\x01", "\xad", "/", "(", "@", "\xa0", "\x7f"};
+const std::vector<std::string> gbkCharacters = {"a", "A", "b", "c", "h", "1", "\xb0\xa1", "\x81\x40"};
+const std::vector<std::string> gbkQuiet = {" ", "-",        ".",        "'",        "_",    ",",    "\t",    "\x01",
+                                           "@", "\xa1\xa1", "\xa1\xaa", "\xa3\xad", "\x81", "\xff", "\xa1-", "\xb0 "};
+
+const CollationCase collationCases[] = {
+    {"en_US.UTF-8", utf8Characters, utf8Quiet}, {"fr_CA.UTF-8", utf8Characters, utf8Quiet},
+    {"cs_CZ.UTF-8", utf8Characters, utf8Quiet}, {"th_TH.UTF-8", utf8Characters, utf8Quiet},
+    {"ja_JP.UTF-8", utf8Characters, utf8Quiet}, {"de_DE.ISO-8859-1", latin1Characters, latin1Quiet},
+    {"zh_CN.GBK", gbkCharacters, gbkQuiet},
+};
+
+int strcollSign(const std::string& a, const std::string& b) {
+  const int order = std::strcoll(a.c_str(), b.c_str());
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
+  const char* roundsSetting = std::getenv("COLLATION_ROUNDS");  // more, for a longer search
+  const int rounds = roundsSetting ? std::atoi(roundsSetting) : 300;
+  int installed = 0;
+  for (const auto& [locale, characters, quiet] : collationCases) {
+    if (!localeInstalled(locale)) continue;
+    ++installed;
+    useLocale(locale);
+    std::setlocale(LC_COLLATE, locale);  // for strcoll itself
+    std::mt19937 random(7);
+    const auto chance = [&](unsigned percent) { return random() % 100 < percent; };
+    const auto one = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const auto anyCharacter = [&] { return chance(70) ? one(characters) : one(quiet); };
+    const auto run = [&] {
+      std::string text;
+      const std::string repeated = one(quiet);
+      const bool same = chance(50);
+      for (unsigned count = random() % 200; count > 0; --count) text += same ? repeated : one(quiet);
+      return text;
+    };
+    const auto some = [&](unsigned most) {
+      std::string text;
+      for (unsigned count = random() % (most + 1); count > 0; --count) text += anyCharacter();
+      return text;
+    };
+    for (int round = 0; round < rounds; ++round) {
+      std::string name, line;
+      if (chance(50)) {
+        // The name's characters, with runs before some of them, some left
+        // out or changed.
+        std::vector<std::string> nameCharacters;
+        for (unsigned count = chance(30) ? 8 + random() % 83 : random() % 7; count > 0; --count)
+          nameCharacters.push_back(anyCharacter());
+        for (const std::string& character : nameCharacters) {
+          name += character;
+          if (chance(40)) line += run();
+          if (chance(10)) continue;                         // a character left out
+          line += chance(10) ? anyCharacter() : character;  // or another in its place
+        }
+      } else {
+        // A run in the name too, and a longer or shorter one of the same in
+        // the line at the same place: the last level decides deep in it.
+        const std::string start = some(3), repeated = one(quiet), end = some(2);
+        name = start;
+        line = start;
+        for (unsigned count = random() % 150; count > 0; --count) name += repeated;
+        for (unsigned count = random() % 400; count > 0; --count) line += repeated;
+        name += end;
+        line += chance(50) ? end : some(2);
+      }
+      const int expected = strcollSign(line, name);
+      ASSERT_EQ(console_runtime::localeOrder(console_runtime::Text{line}, std::string_view{name}), expected)
+          << locale << ", " << line.size() << " bytes: " << line << " | " << name;
+      ASSERT_EQ(console_runtime::localeOrder(name.c_str(), console_runtime::Text{line}), -expected)
+          << locale << ", " << line.size() << " bytes: " << line << " | " << name;
+    }
+  }
+  if (installed == 0) GTEST_SKIP() << "none of the collating locales is installed";
 }
 
 }  // namespace

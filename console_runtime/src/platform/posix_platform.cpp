@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "console_runtime/text.hpp"
 #include "frame_records.hpp"
 #include "platform.hpp"
+#include "posix_collation.hpp"
 #include "x87_arithmetic.hpp"
 #if defined(__i386__) || defined(__x86_64__)
 #include "x87_environment.hpp"
@@ -61,26 +61,6 @@ Trap trapOf(int code) {
   }
 }
 #endif
-
-// The C locale and its UTF-8 sibling collate by byte value, a NUL lowest:
-// then the texts are compared where they stand, however long they are.
-bool ordersByBytes(std::string_view localeName) {
-  return localeName == "C" || localeName == "POSIX" || localeName == "C.UTF-8" || localeName == "C.utf8";
-}
-
-int byteOrder(std::string_view a, std::string_view b) {
-  const int order = a.compare(b);
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
-
-// `text` up to its first NUL, terminated: where it stands when it is
-// followed by a NUL (strcoll stops at the first anyway), else a copy in
-// `piece`; nullptr without memory.
-const char* terminatedPiece(CollationText text, Text& piece) {
-  if (text.terminated()) return text.bytes().data();
-  piece.clear();
-  return piece.append(text.bytes().substr(0, text.bytes().find('\0'))) ? piece.terminated() : nullptr;
-}
 
 bool wouldBlock(int error) {
 #if EWOULDBLOCK != EAGAIN
@@ -158,17 +138,9 @@ class PosixPlatform final : public Platform {
 
   bool outputIsMultiByteConsole() override { return false; }
 
-  void loadUserLocale() override {
-    const char* name = std::setlocale(LC_COLLATE, "");  // the user's, from the environment
-    collatesByBytes_ = name == nullptr || ordersByBytes(name);
-    localeLoaded_ = true;
-  }
+  void loadUserLocale() override { collation_.load(); }
 
-  std::optional<int> compareLocale(CollationText a, CollationText b) override {
-    if (!localeLoaded_) loadUserLocale();
-    if (collatesByBytes_) return byteOrder(a.bytes(), b.bytes());
-    return collate(a, b);
-  }
+  std::optional<int> compareLocale(CollationText a, CollationText b) override { return collation_.compare(a, b); }
 
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
 
@@ -195,34 +167,9 @@ class PosixPlatform final : public Platform {
   static void onArithmeticTrap(int, siginfo_t* info, void* context);
 #endif
 
-  // Collation over texts that may hold NUL bytes: the pieces between NULs
-  // are collated one after the other, a text that runs out first sorts
-  // first. Only a text that differs from the other nowhere in its first
-  // piece is searched for its NULs: a long line is normally decided by
-  // strcoll within its first few characters.
-  std::optional<int> collate(CollationText a, CollationText b) {
-    while (true) {
-      const char* pieceA = terminatedPiece(a, pieceA_);
-      const char* pieceB = terminatedPiece(b, pieceB_);
-      if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
-      const int order = std::strcoll(pieceA, pieceB);
-      if (order != 0) return order < 0 ? -1 : 1;
-      const auto endA = a.bytes().find('\0');
-      const auto endB = b.bytes().find('\0');
-      if (endA == std::string_view::npos || endB == std::string_view::npos) {
-        if (endA == endB) return 0;
-        return endA == std::string_view::npos ? -1 : 1;
-      }
-      a = a.withoutPrefix(endA + 1);
-      b = b.withoutPrefix(endB + 1);
-    }
-  }
-
   TrapHandler trapHandler_ = nullptr;
   const void* outermostFrame_ = nullptr;
-  bool localeLoaded_ = false;
-  bool collatesByBytes_ = false;
-  Text pieceA_, pieceB_;
+  PosixCollation collation_;
 };
 
 constinit PosixPlatform thePlatform;

@@ -1,0 +1,73 @@
+#include "posix_collation.hpp"
+
+#include <clocale>
+#include <cstring>
+#include <string_view>
+
+namespace console_runtime {
+
+namespace {
+
+// The C locale and its UTF-8 sibling collate by byte value, a NUL lowest:
+// then the texts are compared where they stand, however long they are.
+bool ordersByBytes(std::string_view localeName) {
+  return localeName == "C" || localeName == "POSIX" || localeName == "C.UTF-8" || localeName == "C.utf8";
+}
+
+int byteOrder(std::string_view a, std::string_view b) {
+  const int order = a.compare(b);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// `text` up to its first NUL, terminated: where it stands when it is
+// followed by a NUL (strcoll stops at the first anyway), else a copy in
+// `piece`; nullptr without memory.
+const char* terminatedPiece(CollationText text, Text& piece) {
+  if (text.terminated()) return text.bytes().data();
+  piece.clear();
+  return piece.append(text.bytes().substr(0, text.bytes().find('\0'))) ? piece.terminated() : nullptr;
+}
+
+}  // namespace
+
+void PosixCollation::load() {
+  const char* name = std::setlocale(LC_COLLATE, "");
+  byBytes_ = name == nullptr || ordersByBytes(name);
+  runs_.use(byBytes_ ? nullptr : name);
+  loaded_ = true;
+}
+
+std::optional<int> PosixCollation::compare(CollationText a, CollationText b) {
+  if (!loaded_) load();
+  if (byBytes_) return byteOrder(a.bytes(), b.bytes());
+  return collate(a, b);
+}
+
+// Texts that may hold NUL bytes: the pieces between NULs are collated one
+// after the other, a text that runs out first sorts first. Only a text that
+// differs from the other nowhere in its first piece is searched for its
+// NULs: a long line is normally decided by strcoll within its first few
+// characters.
+std::optional<int> PosixCollation::collate(CollationText a, CollationText b) {
+  while (true) {
+    const char* pieceA = terminatedPiece(a, pieceA_);
+    const char* pieceB = terminatedPiece(b, pieceB_);
+    if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
+    const std::size_t sizeA = a.bytes().size(), sizeB = b.bytes().size();
+    if (LastLevelRuns::worthCutting(sizeA, sizeB)) pieceA = runs_.shortened(pieceA, a.stamp(), pieceB);
+    if (LastLevelRuns::worthCutting(sizeB, sizeA)) pieceB = runs_.shortened(pieceB, b.stamp(), pieceA);
+    if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
+    const int order = std::strcoll(pieceA, pieceB);
+    if (order != 0) return order < 0 ? -1 : 1;
+    const auto endA = a.bytes().find('\0');
+    const auto endB = b.bytes().find('\0');
+    if (endA == std::string_view::npos || endB == std::string_view::npos) {
+      if (endA == endB) return 0;
+      return endA == std::string_view::npos ? -1 : 1;
+    }
+    a = a.withoutPrefix(endA + 1);
+    b = b.withoutPrefix(endB + 1);
+  }
+}
+
+}  // namespace console_runtime
