@@ -111,6 +111,44 @@ void collationIsTheSystems() {
   }
 }
 
+std::uint32_t nextRandom() {
+  seed = seed * 1664525u + 1013904223u;
+  return seed >> 8;
+}
+
+// Long lines against names, decided near where a line's start is cut (128,
+// 256, 2048 or 4096 bytes) or not by its start at all: a piece of the name,
+// then what the first level ignores, the name's letters again, or Czech's
+// "c" and "h", up to about the cut, then what decides, then a long tail.
+void longLinesAreTheSystems() {
+  constexpr std::string_view filler[] = {"-", " ", "'", ".", "\t", "\x01", {"\0", 1}, "c", "h", "ch", "a", "A", "\xe9"};
+  constexpr std::size_t cuts[] = {128, 256, 2048, 4096};
+  // Now and then a name of any bytes at all: each code page's own letters
+  // and symbols.
+  const auto anyBytes = [] {
+    std::string text(nextRandom() % 6, '\0');
+    for (char& byte : text) byte = static_cast<char>(nextRandom());
+    return text;
+  };
+  for (int i = 0; i < 900; ++i) {
+    const std::string name = i % 3 == 2 ? anyBytes() : randomText(8);
+    std::string line{name.substr(0, nextRandom() % (name.size() + 1))};
+    const std::size_t cut = cuts[i % 4] + nextRandom() % 9 - 4;
+    const std::string_view repeated = filler[nextRandom() % std::size(filler)];
+    const bool same = nextRandom() % 2 == 0;
+    while (line.size() + 2 < cut) line += same ? repeated : filler[nextRandom() % std::size(filler)];
+    line += i % 3 == 2 ? anyBytes() : randomText(3);
+    const bool ignoredTail = nextRandom() % 2 == 0;
+    while (line.size() < 40'000) line += ignoredTail ? std::string_view("-- ") : std::string_view(randomText(6));
+    expectSystemOrder(std::string_view(line), std::string_view(name), "a long line and a name");
+    expectSystemOrder(name.c_str(), console_runtime::Text{line}, "a name and a long Text");
+  }
+  // Greek's dialytika tonos and diaeresis (code page 1253): wine's sort keys
+  // order them otherwise than its CompareString does.
+  const std::string symbols = "\xa1 " + std::string(40'000, 'x');
+  expectSystemOrder(std::string_view(symbols), "\xa8", "a long line whose sort key misleads");
+}
+
 UINT userAnsiCodePage() {
   DWORD codePage = 0;
   const int got = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
@@ -155,6 +193,7 @@ void conversionIsTheSystems() {
 int main() {
   conversionIsTheSystems();
   collationIsTheSystems();
+  longLinesAreTheSystems();
 
   const auto& names = phone_book::names;
   for (int i = 0; i < phone_book::SIZE; ++i) {

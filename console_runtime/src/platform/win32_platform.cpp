@@ -11,6 +11,7 @@
 
 #include "frame_records.hpp"
 #include "platform.hpp"
+#include "win32_order_from_start.hpp"
 #include "win32_wide.hpp"
 #include "x87_arithmetic.hpp"
 #include "x87_environment.hpp"
@@ -204,6 +205,14 @@ class Win32Platform final : public Platform {
     // which leaves the order to the caller's byte tie-break.
     int result = 0;
     const UINT codePage = userAnsiCodePage();
+    // A long line against a name is mostly decided by its first characters:
+    // then it need not be converted whole.
+    const std::string_view bytesA = a.bytes(), bytesB = b.bytes();
+    if (worthOrderingFromStart(bytesA.size(), bytesB.size())) {
+      if (const std::optional<int> order = orderFromStart(bytesA, bytesB, codePage)) return *order;
+    } else if (worthOrderingFromStart(bytesB.size(), bytesA.size())) {
+      if (const std::optional<int> order = orderFromStart(bytesB, bytesA, codePage)) return -*order;
+    }
     if (wideA_.convert(a, codePage) && wideB_.convert(b, codePage)) {
       result = CompareStringW(LOCALE_USER_DEFAULT, 0, wideA_.units(), wideA_.length(), wideB_.units(), wideB_.length());
     } else {
