@@ -20,7 +20,8 @@ static void onTrap(int number, siginfo_t* info, void* context) {
   _exit(205);
 }
 
-/* The runtime's start: the arithmetic trap handler, broken pipes ignored. */
+/* The runtime's start: the arithmetic trap handler, broken pipes and the
+   file-size limit ignored. */
 static inline void startLikeTheRuntime(void) {
   struct sigaction trap = {0};
   trap.sa_sigaction = onTrap;
@@ -29,6 +30,7 @@ static inline void startLikeTheRuntime(void) {
   struct sigaction ignore = {0};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, 0);
+  sigaction(SIGXFSZ, &ignore, 0);
 }
 
 /* The start of a program that keeps the C library dynamic (the phone book

@@ -70,6 +70,7 @@ LastLevelRuns::Weight LastLevelRuns::weightOf(const char* character) const {
 // Asked of the locale once, at the first long text.
 void LastLevelRuns::learn() {
   learnt_ = true;
+#if defined(__GLIBC__)  // the C library that says how many levels its locales have
   levels_ = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_COLLATE_NRULES)));
   const auto* rules = reinterpret_cast<const unsigned char*>(nl_langinfo(_NL_COLLATE_RULESETS));
   if (levels_ < 2 || rules == nullptr || (rules[levels_ - 1] & backwardLevel) != 0) return;
@@ -95,6 +96,7 @@ void LastLevelRuns::learn() {
   }
   for (CachedWeight& entry : cache_) entry = {0, Weight::other};
   applies_ = true;
+#endif
 }
 
 LastLevelRuns::Weight LastLevelRuns::weightOfCodePoint(char32_t codePoint, const unsigned char* bytes,
