@@ -117,10 +117,28 @@ const std::vector<std::string> utf8Characters = {"a",
                                                  "\xc4\xb1",
                                                  "\xc4\xb0",
                                                  "\xf0\x9f\x98\x80"};
-const std::vector<std::string> utf8Quiet = {
-    " ",    "-",       ".", "'",        "_",        ",",        "\t",           "\x01",         "\x7f",
-    "/",    "(",       "@", "\xc2\xad", "\xc2\xa0", "\xcc\x81", "\xe2\x80\x8b", "\xe2\x80\x94", "\x80",
-    "\xc3", "\xe2\x80"};
+const std::vector<std::string> utf8Quiet = {" ",
+                                            "-",
+                                            ".",
+                                            "'",
+                                            "_",
+                                            ",",
+                                            "\t",
+                                            "\x01",
+                                            "\x7f",
+                                            "/",
+                                            "(",
+                                            "@",
+                                            "\xc2\xad",
+                                            "\xc2\xa0",
+                                            "\xcc\x81",
+                                            "\xcc\x80",
+                                            "\xcc\x88",
+                                            "\xe2\x80\x8b",
+                                            "\xe2\x80\x94",
+                                            "\x80",
+                                            "\xc3",
+                                            "\xe2\x80"};
 const std::vector<std::string> latin1Characters = {"a", "A", "b", "e",    "\xe9", "\xc9", "c",    "h", "C",
                                                    "H", "1", "9", "\xe6", "\xdf", "l",    "\xf6", "s", "z"};
 const std::vector<std::string> latin1Quiet = {" ",    "-",    ".", "'", "_", ",",    "\t",
@@ -191,6 +209,7 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
         name += end;
         line += chance(50) ? end : some(2);
       }
+      while (line.size() < 256) line += run();  // long enough to be cut
       const int expected = strcollSign(line, name);
       ASSERT_EQ(console_runtime::localeOrder(console_runtime::Text{line}, std::string_view{name}), expected)
           << locale << ", " << line.size() << " bytes: " << line << " | " << name;
@@ -199,6 +218,32 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
     }
   }
   if (installed == 0) GTEST_SKIP() << "none of the collating locales is installed";
+}
+
+// Lines made to be cut wrongly, in en_US.UTF-8, whose second level is
+// compared from the end: runs of marks weigh at the second level and must
+// stay whole; a name with a run of its own against a longer one.
+TEST(UserLocale, OnlyRunsOfTheLastLevelAreCut) {
+  if (!localeInstalled("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
+  useLocale("en_US.UTF-8");
+  std::setlocale(LC_COLLATE, "en_US.UTF-8");
+  const auto times = [](std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  const std::pair<std::string, std::string> pairs[] = {
+      {"a" + times("\xcc\x81", 300) + "\xcc\x80", "a\xcc\x80"},  // acute accents, then a grave one
+      {"Hoyle" + times("-", 1000), "Hoyle" + times("-", 200)},
+      {"Hoyle" + times("-", 1000) + "x", "Hoyle"},
+      {times("-", 1000) + "Hoyle", "Hoyle"},
+      {"Hoyle" + times("\xe2\x80\x8b", 500), "Hoyle\xe2\x80\x8b"},  // zero-width spaces
+  };
+  for (const auto& [line, name] : pairs) {
+    const int expected = strcollSign(line, name);
+    EXPECT_EQ(console_runtime::localeOrder(console_runtime::Text{line}, name.c_str()), expected) << name;
+    EXPECT_EQ(console_runtime::localeOrder(name.c_str(), console_runtime::Text{line}), -expected) << name;
+  }
 }
 
 }  // namespace
