@@ -78,22 +78,31 @@ Text::~Text() { giveBack(heap_, capacity_); }
 
 bool Text::append(std::string_view bytes) {
   if (bytes.empty()) return true;
-  if (bytes.size() >= std::numeric_limits<std::size_t>::max() - length_) return false;
-  if (!reserve(length_ + bytes.size())) return false;
+  char* room = makeRoom(bytes.size());
+  if (room == nullptr) return false;
+  std::memcpy(room, bytes.data(), bytes.size());
+  takeRoom(bytes.size());
+  return true;
+}
+
+char* Text::makeRoom(std::size_t count) {
+  if (count >= std::numeric_limits<std::size_t>::max() - length_) return nullptr;
+  const std::size_t end = length_ + count;
+  if (!reserve(end)) return nullptr;
   if constexpr (largeBlockStep != 0) {
     // The pages a large text enters, asked for a step at a time.
-    const std::size_t end = length_ + bytes.size();
     if (isLarge(capacity_) && length_ / largeBlockStep != end / largeBlockStep) {
       bringInLargeBlock(heap_, (length_ / largeBlockStep + 1) * largeBlockStep,
                         std::min((end / largeBlockStep + 1) * largeBlockStep, capacity_));
     }
   }
-  char* bytesEnd = storage() + length_;
-  std::memcpy(bytesEnd, bytes.data(), bytes.size());
-  bytesEnd[bytes.size()] = '\0';
-  length_ += bytes.size();
+  return storage() + length_;
+}
+
+void Text::takeRoom(std::size_t count) {
+  length_ += count;
+  storage()[length_] = '\0';
   stamp_ = ++lastStamp;
-  return true;
 }
 
 void Text::clear() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "error_numbers.hpp"
@@ -98,17 +99,20 @@ void TextChannel::endLine() {
 
 // ---- input ----
 
-bool TextChannel::fetch() {
-  readPosition_ = 0;
-  endPosition_ = 0;
-  if (ioResult_ != 0) return false;
-  const FetchResult result = os_->fetch(input_, bufferSize);
+int TextChannel::fetchInto(char* place) {
+  if (ioResult_ != 0) return 0;
+  const FetchResult result = os_->fetch(place, bufferSize);
   if (result.error != 0) {
     ioResult_ = result.error;
-    return false;
+    return 0;
   }
-  endPosition_ = result.count;
-  return result.count > 0;
+  return result.count;
+}
+
+bool TextChannel::fetch() {
+  readPosition_ = 0;
+  endPosition_ = fetchInto(input_);
+  return endPosition_ > 0;
 }
 
 int TextChannel::peekByte() {
@@ -116,9 +120,8 @@ int TextChannel::peekByte() {
   return static_cast<unsigned char>(input_[readPosition_]);
 }
 
-int TextChannel::readPiece(char* piece, Text* text, int limit) {
+int TextChannel::readPiece(char* piece, int limit) {
   int length = 0;
-  bool noMemory = false;
   if (ioResult_ != 0) return 0;
   if (bufferUsedUp()) fetch();
   while (true) {
@@ -129,38 +132,66 @@ int TextChannel::readPiece(char* piece, Text* text, int limit) {
     const char* to = from + std::min(endPosition_ - readPosition_, limit - length);
     const char* stop = findStopByte(from, to);
     const auto taken = static_cast<int>(stop - from);
-    if (piece != nullptr) {
-      std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
-    } else if (!noMemory) {
-      noMemory = !text->append({from, static_cast<std::size_t>(taken)});
-    }
+    std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
     length += taken;
     readPosition_ += taken;
     if (stop != to || length == limit) break;  // the stop byte stays in the buffer
   }
-  return noMemory ? -1 : length;
+  return length;
 }
 
 void TextChannel::readLine(BoundedText& text) {
   char piece[BoundedText::capacity];
-  text.assign({piece, static_cast<std::size_t>(readPiece(piece, nullptr, BoundedText::capacity))});
+  text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
 }
 
+// Read as pieces of at most 255 bytes, as a bounded text is, until one comes
+// back shorter (a line of exactly 255·k characters ends with one empty
+// piece): where a piece begins, a fetch that brings nothing is made once
+// more, and a console then waits for a further line. Once the line is
+// longer than the buffer, its bytes are fetched straight onto the text,
+// where they stay; what follows its end goes back into the buffer.
 bool TextChannel::readLine(Text& text) {
-  // Pieces of at most 255 bytes until one comes back shorter: a line of
-  // exactly 255·k characters ends with one empty piece. Each piece goes from
-  // the input buffer straight onto the text, which grows geometrically.
-  constexpr int pieceSize = BoundedText::capacity;
+  constexpr std::size_t pieceSize = BoundedText::capacity;
+  constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
   text.clear();
-  int length = 0;
-  do {
-    length = readPiece(nullptr, &text, pieceSize);
-    if (length < 0) {
-      text = Text{};  // the memory goes back before anything else needs it
-      return false;
+  if (ioResult_ != 0) return true;
+  std::size_t length = 0;   // of the line read so far, kept or not
+  std::size_t end = whole;  // once there is no memory for it: the end of the piece then read
+  while (length < end) {
+    const std::size_t pieceEnd = (length / pieceSize + 1) * pieceSize;
+    if (bufferUsedUp()) {
+      char* onto = nullptr;
+      if (end == whole && length >= bufferSize && (onto = text.makeRoom(bufferSize)) == nullptr) end = pieceEnd;
+      char* place = onto != nullptr ? onto : input_;
+      int count = fetchInto(place);
+      if (count == 0 && length % pieceSize == 0) count = fetchInto(place);
+      readPosition_ = 0;
+      endPosition_ = 0;
+      if (onto != nullptr) {
+        const auto taken = static_cast<int>(findStopByte(onto, onto + count) - onto);
+        endPosition_ = count - taken;
+        std::memcpy(input_, onto + taken, static_cast<std::size_t>(endPosition_));
+        text.takeRoom(static_cast<std::size_t>(taken));
+        length += static_cast<std::size_t>(taken);
+        if (taken < count || count == 0) break;
+        continue;
+      }
+      if (count == 0) break;
+      endPosition_ = count;
     }
-  } while (length == pieceSize);
-  return true;
+    const char* from = input_ + readPosition_;
+    const char* to = from + std::min(static_cast<std::size_t>(endPosition_ - readPosition_), pieceEnd - length);
+    const char* stop = findStopByte(from, to);
+    const auto taken = static_cast<std::size_t>(stop - from);
+    if (end == whole && !text.append({from, taken})) end = pieceEnd;  // the piece is read all the same
+    length += taken;
+    readPosition_ += static_cast<int>(taken);
+    if (stop != to) break;  // the stop byte stays in the buffer
+  }
+  if (end == whole) return true;
+  text = Text{};  // the memory goes back before anything else needs it
+  return false;
 }
 
 void TextChannel::skipLine() {

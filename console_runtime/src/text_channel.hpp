@@ -55,15 +55,17 @@ class TextChannel {
   void append(std::string_view bytes);
   void appendBlanks(int count);
   bool bufferUsedUp() const { return readPosition_ >= endPosition_; }
+  // Fetches into the input buffer; false when nothing came.
   bool fetch();
+  // Fetches up to a buffer's worth into `place`; gives how many bytes came,
+  // 0 at end of input or after a failure.
+  int fetchInto(char* place);
   // The next byte, fetching when the buffer is used up; -1 at end of input
   // or after a failure. The byte 26 is delivered like any other.
   int peekByte();
   // Reads one piece of the current line, of at most `limit` bytes, into
-  // `piece`, or onto the end of `text` where `piece` is null; gives its
-  // length, or -1 when the text found no memory for it (the piece is read
-  // all the same).
-  int readPiece(char* piece, Text* text, int limit);
+  // `piece`; gives its length.
+  int readPiece(char* piece, int limit);
   // Passes over blanks and reads the token after them into `token`; false
   // when there is none to convert (a failure, or input that ends after
   // blanks).

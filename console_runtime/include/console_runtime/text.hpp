@@ -57,6 +57,15 @@ class Text {
   // and leaves the text as it was, when there is no memory for them.
   [[nodiscard]] bool append(std::string_view bytes);
 
+  // Room for `count` more bytes after the text, so that they can be written
+  // where they will stay: where they go, or nullptr when there is no memory
+  // for them. Writing there overwrites the NUL after the text until
+  // takeRoom puts it back.
+  [[nodiscard]] char* makeRoom(std::size_t count);
+  // The first `count` bytes written into the room made last become the
+  // text's end.
+  void takeRoom(std::size_t count);
+
   friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
