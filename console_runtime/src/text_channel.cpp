@@ -145,12 +145,26 @@ void TextChannel::readLine(BoundedText& text) {
   text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
 }
 
+int TextChannel::fetchForLine(char* place, bool pieceBegins) {
+  const int count = fetchInto(place);
+  // A console then waits for a further line.
+  return count == 0 && pieceBegins ? fetchInto(place) : count;
+}
+
+std::size_t TextChannel::fetchOnto(Text& text, char* room, bool pieceBegins) {
+  const int count = fetchForLine(room, pieceBegins);
+  const auto taken = static_cast<int>(findStopByte(room, room + count) - room);
+  readPosition_ = 0;
+  endPosition_ = count - taken;
+  std::memcpy(input_, room + taken, static_cast<std::size_t>(endPosition_));
+  text.takeRoom(static_cast<std::size_t>(taken));
+  return static_cast<std::size_t>(taken);
+}
+
 // Read as pieces of at most 255 bytes, as a bounded text is, until one comes
 // back shorter (a line of exactly 255·k characters ends with one empty
-// piece): where a piece begins, a fetch that brings nothing is made once
-// more, and a console then waits for a further line. Once the line is
-// longer than the buffer, its bytes are fetched straight onto the text,
-// where they stay; what follows its end goes back into the buffer.
+// piece). Once the line is longer than the buffer, its bytes are fetched
+// straight onto the text, where they stay; the reads are the same.
 bool TextChannel::readLine(Text& text) {
   constexpr std::size_t pieceSize = BoundedText::capacity;
   constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
@@ -161,24 +175,18 @@ bool TextChannel::readLine(Text& text) {
   while (length < end) {
     const std::size_t pieceEnd = (length / pieceSize + 1) * pieceSize;
     if (bufferUsedUp()) {
-      char* onto = nullptr;
-      if (end == whole && length >= bufferSize && (onto = text.makeRoom(bufferSize)) == nullptr) end = pieceEnd;
-      char* place = onto != nullptr ? onto : input_;
-      int count = fetchInto(place);
-      if (count == 0 && length % pieceSize == 0) count = fetchInto(place);
-      readPosition_ = 0;
-      endPosition_ = 0;
-      if (onto != nullptr) {
-        const auto taken = static_cast<int>(findStopByte(onto, onto + count) - onto);
-        endPosition_ = count - taken;
-        std::memcpy(input_, onto + taken, static_cast<std::size_t>(endPosition_));
-        text.takeRoom(static_cast<std::size_t>(taken));
-        length += static_cast<std::size_t>(taken);
-        if (taken < count || count == 0) break;
+      const bool pieceBegins = length % pieceSize == 0;
+      const bool ontoText = end == whole && length >= bufferSize;
+      if (char* room = ontoText ? text.makeRoom(bufferSize) : nullptr) {
+        const std::size_t taken = fetchOnto(text, room, pieceBegins);
+        length += taken;
+        if (taken == 0 || !bufferUsedUp()) break;  // the input's end, or the line's
         continue;
       }
-      if (count == 0) break;
-      endPosition_ = count;
+      if (ontoText) end = pieceEnd;  // no memory for it
+      readPosition_ = 0;
+      endPosition_ = fetchForLine(input_, pieceBegins);
+      if (endPosition_ == 0) break;
     }
     const char* from = input_ + readPosition_;
     const char* to = from + std::min(static_cast<std::size_t>(endPosition_ - readPosition_), pieceEnd - length);

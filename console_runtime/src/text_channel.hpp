@@ -60,6 +60,13 @@ class TextChannel {
   // Fetches up to a buffer's worth into `place`; gives how many bytes came,
   // 0 at end of input or after a failure.
   int fetchInto(char* place);
+  // Fetches for a line into `place`: where a piece of it begins, once more
+  // when the first fetch brought nothing. Gives how many bytes came.
+  int fetchForLine(char* place, bool pieceBegins);
+  // Fetches a long line's next bytes into `room`, made at the end of
+  // `text`: the text takes them up to the line's end, which goes into the
+  // buffer with what follows it. Gives how many bytes the text took.
+  std::size_t fetchOnto(Text& text, char* room, bool pieceBegins);
   // The next byte, fetching when the buffer is used up; -1 at end of input
   // or after a failure. The byte 26 is delivered like any other.
   int peekByte();
