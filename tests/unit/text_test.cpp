@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -92,6 +93,26 @@ TEST(Text, GrownPieceByPieceItHoldsExactlyItsBytesNulsIncluded) {
     EXPECT_TRUE(holds(text, expected));  // not EXPECT_EQ: no message of megabytes on failure
     text.clear();
     EXPECT_TRUE(holds(text, ""));
+  }
+}
+
+// A long line is read into room at the text's end: of what is written
+// there, the text takes only as much as it is told, and its NUL comes back.
+TEST(Text, TakesFromItsRoomOnlyWhatItIsTold) {
+  for (const std::size_t length : lengths) {
+    const std::string start = bytesOf(length, 'r');
+    Text text{start};
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, std::size_t{255}, std::size_t{256}}) {
+      const std::string before{text.view()};
+      char* room = text.makeRoom(256);
+      ASSERT_NE(room, nullptr);
+      const std::string written = bytesOf(256, static_cast<char>(taken));
+      std::copy(written.begin(), written.end(), room);
+      const std::uint64_t stamp = text.stamp();
+      text.takeRoom(taken);
+      EXPECT_TRUE(holds(text, before + written.substr(0, taken))) << length << " + " << taken;
+      EXPECT_NE(text.stamp(), stamp);
+    }
   }
 }
 
