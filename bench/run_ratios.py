@@ -257,6 +257,13 @@ def whole_runs(report, bin_dir, work, args):
               TINY_FIGURE_GOAL)
 
 
+def runs_for_line(args, size):
+    """Runs per command and round for a line of `size` MiB: as many as take
+    about as long as the runs of a 128 MiB line, so that a shorter line's
+    median is not one of three runs that a busy machine disturbs."""
+    return args.long_line_runs * max(1, 128 // size)
+
+
 def long_lines(report, bin_dir, work, args):
     program, floor = os.path.join(bin_dir, "bisect_lookup"), os.path.join(bin_dir, "floor_read_only")
     for locale in LOCALES:
@@ -264,8 +271,8 @@ def long_lines(report, bin_dir, work, args):
         for size in LONG_LINE_SIZES:
             input_path = os.path.join(work, f"line{size}.input")
             write_long_line(input_path, size)
-            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, args.long_line_runs,
-                                 warmup=1)
+            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds,
+                                 runs_for_line(args, size), warmup=1)
             memory = peak_memory([program], input_path)
             os.remove(input_path)
             report.timing(f"bisect_lookup, {locale}, {size} MiB line: time", timing, LONG_LINE_TIME_GOAL)
@@ -344,7 +351,7 @@ def under_wine(report, bin_dir, windows_bin_dir, work, args):
         input_path = os.path.join(work, f"wine{WINE_LINE_SIZE}.input")
         write_long_line(input_path, WINE_LINE_SIZE)
         timing = timed_ratio(bin_dir, f"{wine} {program}", f"{wine} {floor}", input_path, args.long_line_rounds,
-                             args.long_line_runs, warmup=1)
+                             runs_for_line(args, WINE_LINE_SIZE), warmup=1)
         memory = peak_memory([wine, program], input_path)
         os.remove(input_path)
         report.timing(f"bisect_lookup.exe under wine, {WINE_LINE_SIZE} MiB line: time", timing, WINE_TIME_GOAL)
@@ -372,9 +379,10 @@ def main():
                         help="a built bench-windows-x86 tree (default: build that preset where wine is installed)")
     parser.add_argument("--rounds", type=int, default=21, help="rounds of hyperfine per program")
     parser.add_argument("--runs", type=int, default=100, help="hyperfine runs per command and round")
-    parser.add_argument("--long-line-rounds", type=int, default=5)
+    parser.add_argument("--long-line-rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one this may use)")
-    parser.add_argument("--long-line-runs", type=int, default=3)
+    parser.add_argument("--long-line-runs", type=int, default=3,
+                        help="runs per command and round of the longest lines; shorter ones get more")
     parser.add_argument("--only", choices=("whole", "long", "ignored", "wine"), action="append",
                         help="only these groups of measures (default: all)")
     args = parser.parse_args()
