@@ -129,6 +129,18 @@ const FetchCase fetchCases[] = {
     // A Ctrl-Z style end, then another typed line.
     {"AConsoleMayDeliverAfterSignallingTheEnd", {{""}, {"Hall\r\n"}}, "L", {2}, {"Hall"}},
     {"NothingAfterTheMarker26", {{"Hall\x1a"}, {"Pike\n"}}, "LSLS", {1, 1, 1, 1}, {"Hall", ""}},
+    // A long line ends where a fetch brings nothing, except where a piece
+    // of 255 bytes would begin: there a console is asked once more.
+    {"AnEmptyFetchWhereAPieceBeginsIsMadeOnceMore",
+     {{std::string(255, 'a')}, {std::string(255, 'b')}, {""}, {"ura\r\n"}},
+     "L",
+     {4},
+     {std::string(255, 'a') + std::string(255, 'b') + "ura"}},
+    {"AnEmptyFetchInsideAPieceEndsALongLine",
+     {{std::string(256, 'a')}, {std::string(44, 'b')}, {""}, {"ura\r\n"}},
+     "LL",
+     {3, 4},
+     {std::string(256, 'a') + std::string(44, 'b'), "ura"}},
 };
 
 class FetchTest : public ::testing::TestWithParam<FetchCase> {};
