@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "frame_records.hpp"
+#include "large_blocks.hpp"
 #include "platform.hpp"
 #include "win32_order_from_start.hpp"
 #include "win32_wide.hpp"
@@ -107,16 +108,16 @@ class WideText {
   int length() const { return length_; }
 
  private:
-  // Room for `count` units, straight from the system. Locking a large block
-  // at once brings all its pages in one request: under wine far cheaper
-  // than a fault at each 4 KiB page as the conversion first writes it.
+  // Room for `count` units, straight from the system. A large block has all
+  // its pages brought in at once: under wine far cheaper than a fault at
+  // each 4 KiB page as the conversion first writes it.
   bool makeRoom(std::size_t count) {
     release();
     const std::size_t size = std::max(count, minimumUnits) * sizeof(wchar_t);
     units_ = static_cast<wchar_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (units_ == nullptr) return false;
     capacity_ = size / sizeof(wchar_t);
-    if (size >= lockedFrom && VirtualLock(units_, size)) VirtualUnlock(units_, size);
+    if (size >= broughtInFrom) bringInLargeBlock(units_, 0, size);
     return true;
   }
 
@@ -127,7 +128,7 @@ class WideText {
   }
 
   static constexpr std::size_t minimumUnits = 2048;  // a page
-  static constexpr std::size_t lockedFrom = std::size_t{1} << 20;
+  static constexpr std::size_t broughtInFrom = std::size_t{1} << 20;
 
   wchar_t* units_ = nullptr;
   std::size_t capacity_ = 0;
