@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/soft_extended.hpp"
+#include "arithmetic/soft_extended.hpp"
 #include "soft_extended_operations.hpp"
 
 namespace console_runtime::fuzzing {

@@ -32,7 +32,8 @@ std::string label(double value) {
 class MemoryProgram {
  public:
   MemoryPlatform os{""};
-  Program program{os};
+  testing::FakeCollation collation;
+  Program program{os, collation};
 
  private:
   testing::ProgramScope scope_{program};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "trap.hpp"
 
 namespace console_runtime {
 

@@ -8,7 +8,7 @@ namespace console_runtime {
 
 namespace {
 
-Program systemProgram{systemPlatform()};
+Program systemProgram{systemPlatform(), systemCollation()};
 Program* running = &systemProgram;
 
 }  // namespace
@@ -24,12 +24,12 @@ Program& replaceProgram(Program& replacement) {
 // The caller's frame is the program's outermost, where frame walks end.
 [[gnu::noinline]] void startProgram(ReportForm form) {
   program().form = form;
-  program().console.platform().startProcess(stopOnTrap, callersFrame());
+  program().os.startProcess(stopOnTrap, callersFrame());
 }
 
 void endProgram() {
   program().console.flush();
-  program().console.platform().exitProcess(0);
+  program().os.exitProcess(0);
   __builtin_unreachable();
 }
 

@@ -1,22 +1,27 @@
-// The running program: its console channel, on the platform it runs on, and
-// the form its run-time error reports take. The one piece of process-wide
-// state above the platform.
+// The running program: the platform it runs on, the user's collation, its
+// console channel, and the form its run-time error reports take. The one
+// piece of process-wide state above the platform.
 #pragma once
 
+#include "collation/collation.hpp"
 #include "console_runtime.hpp"
+#include "platform/platform.hpp"
 #include "text_channel.hpp"
 
 namespace console_runtime {
 
 struct Program {
-  explicit Program(Platform& os, ReportForm reportForm = ReportForm::runtimeError) : console(os), form(reportForm) {}
+  Program(Platform& platform, Collation& userCollation, ReportForm reportForm = ReportForm::runtimeError)
+      : os(platform), collation(userCollation), console(platform), form(reportForm) {}
 
+  Platform& os;
+  Collation& collation;
   TextChannel console;
   ReportForm form;
 };
 
-// The running program: the system's own, on the system's platform, unless
-// a test put another in its place.
+// The running program: the system's own, on the system's platform and
+// collation, unless a test put another in its place.
 Program& program();
 
 // Makes `replacement` the running program; gives the one it replaces.

@@ -1,6 +1,6 @@
 #include "console_runtime/real.hpp"
 
-#include "platform/x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 
 namespace console_runtime {
 

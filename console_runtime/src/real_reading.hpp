@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 
 namespace console_runtime {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 
 namespace console_runtime {
 

@@ -9,7 +9,7 @@ namespace console_runtime {
 
 void stopAt(std::uint16_t number, const void* location, const void* frame, const SourcePosition* position) {
   Program& running = program();
-  Platform& os = running.console.platform();
+  Platform& os = running.os;
   const void* returnAddresses[maxFrameLines];
   const int count = os.callingFrames(frame, returnAddresses, maxFrameLines);
   std::uint32_t frames[maxFrameLines];
@@ -26,13 +26,5 @@ void stopOnTrap(Trap trap, const void* location, const void* frame) { stopAt(err
 [[gnu::noinline]] void runError(std::uint16_t number, const void* location) {
   stopAt(number, location, callersFrame());
 }
-
-// The location is the check's call in the program.
-[[gnu::noinline]] void checkIO(SourcePosition position) {
-  const std::uint16_t number = program().console.takeIoResult();
-  if (number != 0) stopAtCaller(number, &position);
-}
-
-std::uint16_t ioResult() { return program().console.ioResult(); }
 
 }  // namespace console_runtime

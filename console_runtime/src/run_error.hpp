@@ -6,7 +6,7 @@
 
 #include "console_runtime/source_position.hpp"
 #include "platform/frame_records.hpp"
-#include "platform/platform.hpp"
+#include "trap.hpp"
 
 namespace console_runtime {
 

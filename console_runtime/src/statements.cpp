@@ -24,4 +24,12 @@ void readLine(BoundedText& text) { console().readLine(text); }
 void readReal(double& value) { console().readReal(value); }
 void skipLine() { console().skipLine(); }
 
+std::uint16_t ioResult() { return console().ioResult(); }
+
+// The location is the check's call in the program.
+[[gnu::noinline]] void checkIO(SourcePosition position) {
+  const std::uint16_t number = console().takeIoResult();
+  if (number != 0) stopAtCaller(number, &position);
+}
+
 }  // namespace console_runtime

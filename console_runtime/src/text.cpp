@@ -1,13 +1,14 @@
 #include "console_runtime/text.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
 
-#include "platform/large_blocks.hpp"
+#include "memory/large_blocks.hpp"
 
 namespace console_runtime {
 
@@ -96,10 +97,12 @@ char* Text::makeRoom(std::size_t count) {
                         std::min((end / largeBlockStep + 1) * largeBlockStep, capacity_));
     }
   }
+  assert(end < capacity_);  // the room, and the NUL after it
   return storage() + length_;
 }
 
 void Text::takeRoom(std::size_t count) {
+  assert(length_ + count < capacity_);
   length_ += count;
   storage()[length_] = '\0';
   stamp_ = ++lastStamp;

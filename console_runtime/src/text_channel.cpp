@@ -1,15 +1,17 @@
 #include "text_channel.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <optional>
 
+#include "arithmetic/extended.hpp"
 #include "error_numbers.hpp"
-#include "platform/byte_search.hpp"
-#include "platform/x87_arithmetic.hpp"
+#include "memory/byte_search.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
+#include "text_internals.hpp"
 
 namespace console_runtime {
 
@@ -40,6 +42,7 @@ void TextChannel::append(std::string_view bytes) {
     bytes.remove_prefix(part);
     if (fill_ == bufferSize) flush();
   }
+  assert(consistent());
 }
 
 void TextChannel::appendBlanks(int count) {
@@ -99,9 +102,16 @@ void TextChannel::endLine() {
 
 // ---- input ----
 
-int TextChannel::fetchInto(char* place) {
+bool TextChannel::consistent() const {
+  return 0 <= fill_ && fill_ < bufferSize && 0 <= readPosition_ && readPosition_ <= endPosition_ &&
+         endPosition_ <= bufferSize;
+}
+
+int TextChannel::fetchInto(char* place, bool pieceBegins) {
   if (ioResult_ != 0) return 0;
-  const FetchResult result = os_->fetch(place, bufferSize);
+  FetchResult result = os_->fetch(place, bufferSize);
+  if (pieceBegins && result.count == 0 && result.error == 0) result = os_->fetch(place, bufferSize);
+  assert(result.count >= 0 && result.count <= bufferSize);
   if (result.error != 0) {
     ioResult_ = result.error;
     return 0;
@@ -109,10 +119,19 @@ int TextChannel::fetchInto(char* place) {
   return result.count;
 }
 
-bool TextChannel::fetch() {
+bool TextChannel::fetch(bool pieceBegins) {
   readPosition_ = 0;
-  endPosition_ = fetchInto(input_);
+  endPosition_ = fetchInto(input_, pieceBegins);
   return endPosition_ > 0;
+}
+
+std::size_t TextChannel::fetchInPlace(char* room, bool pieceBegins) {
+  const int count = fetchInto(room, pieceBegins);
+  const auto kept = static_cast<int>(findStopByte(room, room + count) - room);
+  readPosition_ = 0;
+  endPosition_ = count - kept;
+  std::memcpy(input_, room + kept, static_cast<std::size_t>(endPosition_));
+  return static_cast<std::size_t>(kept);
 }
 
 int TextChannel::peekByte() {
@@ -120,107 +139,134 @@ int TextChannel::peekByte() {
   return static_cast<unsigned char>(input_[readPosition_]);
 }
 
-int TextChannel::readPiece(char* piece, int limit) {
-  int length = 0;
-  if (ioResult_ != 0) return 0;
-  if (bufferUsedUp()) fetch();
-  while (true) {
-    // When the first fetch brought nothing this is a second one: a console
-    // then waits for a further line.
-    if (bufferUsedUp() && !fetch()) break;
-    const char* from = input_ + readPosition_;
-    const char* to = from + std::min(endPosition_ - readPosition_, limit - length);
-    const char* stop = findStopByte(from, to);
-    const auto taken = static_cast<int>(stop - from);
-    std::memcpy(piece + length, from, static_cast<std::size_t>(taken));
-    length += taken;
-    readPosition_ += taken;
-    if (stop != to || length == limit) break;  // the stop byte stays in the buffer
+namespace {
+
+// What a line's bytes go to as the scanner finds them:
+//   keep(bytes, count)  the next bytes of the line
+//   room()              where the next fetch may go straight, so that its
+//                       bytes stay where they land (bufferSize bytes of
+//                       room), or nullptr for the input buffer
+//   keepRoom(count)     the first `count` bytes fetched into the room
+//   lost()              whether memory ran out: the sink keeps no more
+// A line's rest, passed over.
+struct Nothing {
+  void keep(const char*, std::size_t) {}
+  char* room() { return nullptr; }
+  void keepRoom(std::size_t) {}
+  bool lost() const { return false; }
+};
+
+// A line's first 255 bytes, for a bounded text.
+struct Piece {
+  void keep(const char* from, std::size_t count) {
+    std::memcpy(bytes + length, from, count);
+    length += count;
   }
-  return length;
-}
+  char* room() { return nullptr; }
+  void keepRoom(std::size_t) {}
+  bool lost() const { return false; }
+  std::string_view view() const { return {bytes, length}; }
 
-void TextChannel::readLine(BoundedText& text) {
-  char piece[BoundedText::capacity];
-  text.assign({piece, static_cast<std::size_t>(readPiece(piece, BoundedText::capacity))});
-}
+  char bytes[BoundedText::capacity];
+  std::size_t length = 0;
+};
 
-int TextChannel::fetchForLine(char* place, bool pieceBegins) {
-  const int count = fetchInto(place);
-  // A console then waits for a further line.
-  return count == 0 && pieceBegins ? fetchInto(place) : count;
-}
+// A whole line, for a text. Once the line is longer than the input buffer,
+// its bytes are fetched straight onto the text, where they stay.
+class WholeLine {
+ public:
+  explicit WholeLine(Text& text) : text_(text) {}
 
-std::size_t TextChannel::fetchOnto(Text& text, char* room, bool pieceBegins) {
-  const int count = fetchForLine(room, pieceBegins);
-  const auto taken = static_cast<int>(findStopByte(room, room + count) - room);
-  readPosition_ = 0;
-  endPosition_ = count - taken;
-  std::memcpy(input_, room + taken, static_cast<std::size_t>(endPosition_));
-  text.takeRoom(static_cast<std::size_t>(taken));
-  return static_cast<std::size_t>(taken);
-}
+  void keep(const char* from, std::size_t count) {
+    if (!lost_ && !text_.append({from, count})) lost_ = true;
+  }
+  char* room() {
+    if (lost_ || text_.length() < static_cast<std::size_t>(bufferSize)) return nullptr;
+    char* room = TextInternals::makeRoom(text_, bufferSize);
+    if (room == nullptr) lost_ = true;
+    return room;
+  }
+  void keepRoom(std::size_t count) { TextInternals::takeRoom(text_, count); }
+  bool lost() const { return lost_; }
 
-// Read as pieces of at most 255 bytes, as a bounded text is, until one comes
-// back shorter (a line of exactly 255·k characters ends with one empty
-// piece). Once the line is longer than the buffer, its bytes are fetched
-// straight onto the text, where they stay; the reads are the same.
-bool TextChannel::readLine(Text& text) {
-  constexpr std::size_t pieceSize = BoundedText::capacity;
-  constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
-  text.clear();
-  if (ioResult_ != 0) return true;
-  std::size_t length = 0;   // of the line read so far, kept or not
-  std::size_t end = whole;  // once there is no memory for it: the end of the piece then read
-  while (length < end) {
+ private:
+  Text& text_;
+  bool lost_ = false;
+};
+
+constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t pieceSize = BoundedText::capacity;
+
+}  // namespace
+
+// A sink that runs out of memory ends the scan at the end of the piece then
+// read: the piece is read all the same, as a bounded text's would be.
+template <typename Sink>
+std::size_t TextChannel::scanLine(Sink& sink, std::size_t limit, bool piecesWait) {
+  std::size_t length = 0;  // of the line scanned so far, kept or not
+  while (length < limit && ioResult_ == 0) {
     const std::size_t pieceEnd = (length / pieceSize + 1) * pieceSize;
     if (bufferUsedUp()) {
-      const bool pieceBegins = length % pieceSize == 0;
-      const bool ontoText = end == whole && length >= bufferSize;
-      if (char* room = ontoText ? text.makeRoom(bufferSize) : nullptr) {
-        const std::size_t taken = fetchOnto(text, room, pieceBegins);
-        length += taken;
-        if (taken == 0 || !bufferUsedUp()) break;  // the input's end, or the line's
+      const bool pieceBegins = piecesWait && length % pieceSize == 0;
+      char* room = sink.room();
+      if (sink.lost()) limit = std::min(limit, pieceEnd);
+      if (room != nullptr) {
+        const std::size_t kept = fetchInPlace(room, pieceBegins);
+        sink.keepRoom(kept);
+        length += kept;
+        if (kept == 0 || !bufferUsedUp()) break;  // the input's end, or the line's
         continue;
       }
-      if (ontoText) end = pieceEnd;  // no memory for it
-      readPosition_ = 0;
-      endPosition_ = fetchForLine(input_, pieceBegins);
-      if (endPosition_ == 0) break;
+      if (!fetch(pieceBegins)) break;
     }
     const char* from = input_ + readPosition_;
     const char* to = from + std::min(static_cast<std::size_t>(endPosition_ - readPosition_), pieceEnd - length);
     const char* stop = findStopByte(from, to);
-    const auto taken = static_cast<std::size_t>(stop - from);
-    if (end == whole && !text.append({from, taken})) end = pieceEnd;  // the piece is read all the same
-    length += taken;
-    readPosition_ += static_cast<int>(taken);
+    const auto count = static_cast<std::size_t>(stop - from);
+    sink.keep(from, count);
+    if (sink.lost()) limit = std::min(limit, pieceEnd);
+    length += count;
+    readPosition_ += static_cast<int>(count);
     if (stop != to) break;  // the stop byte stays in the buffer
   }
-  if (end == whole) return true;
+  assert(consistent());
+  return length;
+}
+
+void TextChannel::readLine(BoundedText& text) {
+  Piece piece;
+  scanLine(piece, BoundedText::capacity, true);
+  text.assign(piece.view());
+}
+
+// Read as pieces of at most 255 bytes, as a bounded text is, until one comes
+// back shorter (a line of exactly 255·k characters ends with one empty
+// piece).
+bool TextChannel::readLine(Text& text) {
+  text.clear();
+  WholeLine line{text};
+  scanLine(line, unlimited, true);
+  if (!line.lost()) return true;
   text = Text{};  // the memory goes back before anything else needs it
   return false;
 }
 
 void TextChannel::skipLine() {
   if (ioResult_ != 0) return;
+  Nothing rest;
+  scanLine(rest, unlimited, false);
+  takeLineEnd();
+}
+
+void TextChannel::takeLineEnd() {
+  if (bufferUsedUp()) return;  // the input ended, or a read failed
+  const char end = input_[readPosition_];
+  if (end == endOfInputMarker) return;  // never taken
+  ++readPosition_;
+  if (end == lineFeed) return;
+  // A carriage return: a line feed right after it belongs to the same line end.
   if (bufferUsedUp() && !fetch()) return;
-  while (true) {
-    const char* from = input_ + readPosition_;
-    const char* to = input_ + endPosition_;
-    const char* stop = findStopByte(from, to);
-    readPosition_ += static_cast<int>(stop - from);
-    if (stop != to) {
-      if (*stop == endOfInputMarker) return;  // never taken
-      ++readPosition_;
-      if (*stop == lineFeed) return;
-      // A carriage return: a line feed right after it belongs to the same line end.
-      if (bufferUsedUp() && !fetch()) return;
-      if (input_[readPosition_] == lineFeed) ++readPosition_;
-      return;
-    }
-    if (!fetch()) return;
-  }
+  if (input_[readPosition_] == lineFeed) ++readPosition_;
 }
 
 // Blank skipping fails at once at end of input or at a byte 26, and the

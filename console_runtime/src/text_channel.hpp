@@ -2,6 +2,7 @@
 // 256-byte buffers, with the pending failure number ioResult.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -55,24 +56,34 @@ class TextChannel {
   void append(std::string_view bytes);
   void appendBlanks(int count);
   bool bufferUsedUp() const { return readPosition_ >= endPosition_; }
+  // Both buffers' positions lie within them.
+  bool consistent() const;
+
+  // Fetches up to a buffer's worth into `place`: how many bytes came, 0 at
+  // end of input or after a failure. Where a piece of a line begins
+  // (`pieceBegins`) an empty read is made once more: a console then waits
+  // for a further line.
+  int fetchInto(char* place, bool pieceBegins = false);
   // Fetches into the input buffer; false when nothing came.
-  bool fetch();
-  // Fetches up to a buffer's worth into `place`; gives how many bytes came,
-  // 0 at end of input or after a failure.
-  int fetchInto(char* place);
-  // Fetches for a line into `place`: where a piece of it begins, once more
-  // when the first fetch brought nothing. Gives how many bytes came.
-  int fetchForLine(char* place, bool pieceBegins);
-  // Fetches a long line's next bytes into `room`, made at the end of
-  // `text`: the text takes them up to the line's end, which goes into the
-  // buffer with what follows it. Gives how many bytes the text took.
-  std::size_t fetchOnto(Text& text, char* room, bool pieceBegins);
+  bool fetch(bool pieceBegins = false);
+  // Fetches into `room`, a place in the sink of a long line, where the
+  // line's bytes stay up to its stop byte; the stop byte and what follows go
+  // into the input buffer. Gives how many bytes stayed.
+  std::size_t fetchInPlace(char* room, bool pieceBegins);
+
+  // The one line scanner: the current line's bytes up to its stop byte
+  // (which stays in the input) or to `limit`, each run of them handed to
+  // `sink`, fetching wherever the buffer is used up. A line is read in
+  // pieces of 255 bytes; where `piecesWait`, a piece that begins on a used
+  // up buffer waits for a further line. Gives how many bytes were scanned.
+  template <typename Sink>
+  std::size_t scanLine(Sink& sink, std::size_t limit, bool piecesWait);
+  // After a scan: the line end it stopped at, if any (a byte 26 stays).
+  void takeLineEnd();
+
   // The next byte, fetching when the buffer is used up; -1 at end of input
   // or after a failure. The byte 26 is delivered like any other.
   int peekByte();
-  // Reads one piece of the current line, of at most `limit` bytes, into
-  // `piece`; gives its length.
-  int readPiece(char* piece, int limit);
   // Passes over blanks and reads the token after them into `token`; false
   // when there is none to convert (a failure, or input that ends after
   // blanks).

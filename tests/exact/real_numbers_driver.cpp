@@ -12,7 +12,7 @@
 #include <string>
 
 #include "error_numbers.hpp"
-#include "platform/x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
 

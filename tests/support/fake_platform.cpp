@@ -48,14 +48,17 @@ WriteResult FakePlatform::write(const char* bytes, std::int32_t count) {
   return {written, false};
 }
 
-std::optional<int> FakePlatform::compareLocale(CollationText a, CollationText b) {
-  if (collationOutOfMemory) return std::nullopt;
-  std::string foldedA(a.bytes()), foldedB(b.bytes());
-  if (caseBlindLocale) {
-    for (char& c : foldedA) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : foldedB) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  const int order = foldedA.compare(foldedB);
+std::optional<int> FakeCollation::localeOrder(CollationText a, CollationText b) {
+  if (outOfMemory) return std::nullopt;
+  const auto weighed = [this](std::string_view text) {
+    std::string weights;
+    for (const char c : text) {
+      if (ignoredByte != '\0' && c == ignoredByte) continue;
+      weights += caseBlind ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    }
+    return weights;
+  };
+  const int order = weighed(a.bytes()).compare(weighed(b.bytes()));
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

@@ -1,12 +1,13 @@
 // A scripted platform: standard input delivered in chunks exactly as a
 // console, a file or a pipe would, failures on demand, and everything the
-// program writes kept for inspection.
+// program writes kept for inspection; and a collation made to order.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "collation/collation.hpp"
 #include "platform/platform.hpp"
 #include "program.hpp"
 
@@ -34,8 +35,6 @@ class FakePlatform final : public Platform {
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char* bytes, std::int32_t count) override;
   bool outputIsMultiByteConsole() override { return multiByteConsole; }
-  void loadUserLocale() override {}
-  std::optional<int> compareLocale(CollationText a, CollationText b) override;
   std::string_view errorMessage(std::uint16_t number) override;
   std::uint32_t codeLocation(const void* address) override;
   int callingFrames(const void*, const void** out, int max) override;
@@ -48,10 +47,18 @@ class FakePlatform final : public Platform {
   bool failWrites = false;
   int shortWriteBy = 0;  // the system writes this many bytes fewer
   bool multiByteConsole = false;
-  bool caseBlindLocale = false;                                // a collation that calls hall and Hall equal
-  bool collationOutOfMemory = false;                           // the collation's copies find no memory
   std::uint32_t location = 0x0040ABCD;                         // where any code address is that is not a frame's call
   std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};  // return addresses
+};
+
+// Byte order, unless told otherwise.
+class FakeCollation final : public Collation {
+ public:
+  std::optional<int> localeOrder(CollationText a, CollationText b) override;
+
+  bool caseBlind = false;    // calls hall and Hall equal
+  char ignoredByte = '\0';   // a byte weighed at no level (other than NUL): Hall and Hall- are equal
+  bool outOfMemory = false;  // the collation's copies find no memory
 };
 
 // Makes `program` the running one for the scope's lifetime.
@@ -69,8 +76,9 @@ class ProgramScope {
 // A fresh program on a fake platform runs while this lives.
 class FakeProgram {
  public:
-  explicit FakeProgram(ReportForm form = ReportForm::runtimeError) : program{os, form} {}
+  explicit FakeProgram(ReportForm form = ReportForm::runtimeError) : program{os, collation, form} {}
   FakePlatform os;
+  FakeCollation collation;
   Program program;
 
  private:

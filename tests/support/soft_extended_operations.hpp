@@ -2,7 +2,7 @@
 // that take the operation from a table or from fuzzed bytes.
 #pragma once
 
-#include "platform/soft_extended.hpp"
+#include "arithmetic/soft_extended.hpp"
 
 namespace console_runtime::testing {
 

@@ -27,11 +27,26 @@ TEST(CompareNames, CaseBlanksAndFullLengthsCount) {
 
 TEST(CompareNames, OnlyIdenticalTextsAreEqualWhateverTheLocaleSays) {
   console_runtime::testing::FakeProgram program;
-  program.os.caseBlindLocale = true;
+  program.collation.caseBlind = true;
   EXPECT_EQ(compareNames("hall", "Hall"), 1);  // byte order: 'h' after 'H'
   EXPECT_EQ(compareNames("Hall", "hall"), -1);
   EXPECT_EQ(compareNames("Hall", "Hall"), 0);
   EXPECT_EQ(compareNames("Hall", "Pike"), -1);
+}
+
+// Texts of different lengths that the locale calls equal: the shorter one
+// first, as byte order has it.
+TEST(CompareNames, TheLengthBreaksATieThatTheBytesLeave) {
+  console_runtime::testing::FakeProgram program;
+  program.collation.ignoredByte = '-';
+  for (const auto& [shorter, longer] : {std::pair{"Hall", "Hall-"}, {"Hall", "Hall--"}, {"", "-"}, {"Ha-ll", "Ha-ll-"}}) {
+    EXPECT_EQ(compareNames(shorter, longer), -1) << shorter << " " << longer;
+    EXPECT_EQ(compareNames(longer, shorter), 1) << shorter << " " << longer;
+  }
+  // Where the common bytes differ, they decide, whatever the lengths.
+  EXPECT_EQ(compareNames("Hal-l", "Hall"), -1);
+  EXPECT_EQ(compareNames("Hall", "Hal-l"), 1);
+  EXPECT_EQ(compareNames("Hall-", "Hall-"), 0);
 }
 
 }  // namespace

@@ -31,44 +31,44 @@ std::string exceptionReport(const std::string& exception, const std::string& pos
 struct StopCase {
   const char* name;
   ReportForm form;
-  void (*stop)(FakePlatform& os);  // prepares the platform, then stops the program
+  void (*stop)(FakeProgram& program);  // prepares the platform, then stops the program
   int exitCode;
   std::string report;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
-void failedWrite(FakePlatform& os) {
-  os.failWrites = true;
+void failedWrite(FakeProgram& program) {
+  program.os.failWrites = true;
   writeText(0, "Hall");
   checkIO();
   endLine();
   checkIO();
 }
 
-void failedRead(FakePlatform& os) {
-  os.input = {{"", 21}};
+void failedRead(FakeProgram& program) {
+  program.os.input = {{"", 21}};
   Text text;
   readLine(text);
   checkIO(checkPosition);
 }
 
-void malformedNumber(FakePlatform& os) {
-  os.input = FakePlatform::asConsole("abc\n");
+void malformedNumber(FakeProgram& program) {
+  program.os.input = FakePlatform::asConsole("abc\n");
   double value;
   readReal(value);
   checkIO(windowsCheckPosition);
 }
 
 // A text the collation cannot copy for want of memory.
-void collationOutOfMemory(FakePlatform& os) {
-  os.collationOutOfMemory = true;
+void collationOutOfMemory(FakeProgram& program) {
+  program.collation.outOfMemory = true;
   localeOrder("Hall", "a name too long to copy");
 }
 
 const StopCase stopCases[] = {
-    {"RunError", ReportForm::runtimeError, [](FakePlatform&) { runError(106, nullptr); }, 106, plainReport(106)},
-    {"RunErrorAsException", ReportForm::unhandledException, [](FakePlatform&) { runError(101, nullptr); }, 217,
+    {"RunError", ReportForm::runtimeError, [](FakeProgram&) { runError(106, nullptr); }, 106, plainReport(106)},
+    {"RunErrorAsException", ReportForm::unhandledException, [](FakeProgram&) { runError(101, nullptr); }, 217,
      exceptionReport("EInOutError : Disk write error")},
     // The report cannot be written either; the exit code stays.
     {"FailedWrite", ReportForm::runtimeError, failedWrite, 101, ""},
@@ -89,7 +89,7 @@ class StopTest : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopTest, EndsWithItsExitCodeAndReport) {
   const StopCase& c = GetParam();
   FakeProgram program{c.form};
-  EXPECT_EQ(exitCodeOf([&] { c.stop(program.os); }), c.exitCode);
+  EXPECT_EQ(exitCodeOf([&] { c.stop(program); }), c.exitCode);
   EXPECT_EQ(program.os.output, c.report);
 }
 

@@ -2,7 +2,7 @@
 // faults the x87 gives for the cases where rounding and range are decided
 // (the answers are the x87's own, as the differential fuzz target checks on
 // any operands), and the faults reaching the program as run-time errors.
-#include "platform/soft_extended.hpp"
+#include "arithmetic/soft_extended.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/large_blocks.hpp"
+#include "memory/large_blocks.hpp"
+#include "text_internals.hpp"
 
 namespace console_runtime::testing {
 namespace {
@@ -104,14 +105,14 @@ TEST(Text, TakesFromItsRoomOnlyWhatItIsTold) {
     Text text{start};
     for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, std::size_t{255}, std::size_t{256}}) {
       const std::string before{text.view()};
-      char* room = text.makeRoom(256);
+      char* room = TextInternals::makeRoom(text, 256);
       ASSERT_NE(room, nullptr);
       const std::string written = bytesOf(256, static_cast<char>(taken));
       std::copy(written.begin(), written.end(), room);
-      const std::uint64_t stamp = text.stamp();
-      text.takeRoom(taken);
+      const std::uint64_t stamp = TextInternals::stamp(text);
+      TextInternals::takeRoom(text, taken);
       EXPECT_TRUE(holds(text, before + written.substr(0, taken))) << length << " + " << taken;
-      EXPECT_NE(text.stamp(), stamp);
+      EXPECT_NE(TextInternals::stamp(text), stamp);
     }
   }
 }
@@ -137,26 +138,26 @@ TEST(Text, TheEmptyText) {
 TEST(Text, ItsStampChangesWithItsBytesAndMovesWithThem) {
   Text text{"Hall"};
   const Text copy = text;
-  EXPECT_NE(copy.stamp(), text.stamp());
-  std::uint64_t seen = text.stamp();
+  EXPECT_NE(TextInternals::stamp(copy), TextInternals::stamp(text));
+  std::uint64_t seen = TextInternals::stamp(text);
   EXPECT_NE(seen, 0u);
   ASSERT_TRUE(text.append(""));
-  EXPECT_EQ(text.stamp(), seen);  // nothing changed
+  EXPECT_EQ(TextInternals::stamp(text), seen);  // nothing changed
   for (const std::size_t length : lengths) {
     ASSERT_TRUE(text.append(bytesOf(length + 1, 's')));
-    EXPECT_NE(text.stamp(), seen) << length;
-    seen = text.stamp();
+    EXPECT_NE(TextInternals::stamp(text), seen) << length;
+    seen = TextInternals::stamp(text);
   }
   text.clear();
-  EXPECT_NE(text.stamp(), seen);
-  seen = text.stamp();
+  EXPECT_NE(TextInternals::stamp(text), seen);
+  seen = TextInternals::stamp(text);
   text = copy;
-  EXPECT_NE(text.stamp(), seen);
-  EXPECT_NE(text.stamp(), copy.stamp());
-  seen = text.stamp();
+  EXPECT_NE(TextInternals::stamp(text), seen);
+  EXPECT_NE(TextInternals::stamp(text), TextInternals::stamp(copy));
+  seen = TextInternals::stamp(text);
   Text moved = std::move(text);
-  EXPECT_EQ(moved.stamp(), seen);
-  EXPECT_NE(text.stamp(), seen);
+  EXPECT_EQ(TextInternals::stamp(moved), seen);
+  EXPECT_NE(TextInternals::stamp(text), seen);
 }
 
 }  // namespace

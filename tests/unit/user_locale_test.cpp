@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "collation/posix_collation.hpp"
 #include "console_runtime/locale_order.hpp"
+#include "fake_platform.hpp"
 #include "phone_book.hpp"
 #include "platform/platform.hpp"
+#include "program.hpp"
 
 namespace {
 
@@ -24,21 +27,27 @@ bool localeInstalled(const char* name) {
   return installed;
 }
 
-// The environment names `locale`, and the platform takes it from there.
-void useLocale(const char* locale) {
-  setenv("LC_ALL", locale, 1);
-  console_runtime::systemPlatform().loadUserLocale();
-}
+// While this lives, the environment names `locale`, and the running
+// program's collation is a fresh one, which takes it from there.
+class UserLocale {
+ public:
+  explicit UserLocale(const char* locale) { setenv("LC_ALL", locale, 1); }
+
+ private:
+  console_runtime::PosixCollation collation_;
+  console_runtime::Program program_{console_runtime::systemPlatform(), collation_};
+  console_runtime::testing::ProgramScope scope_{program_};
+};
 
 TEST(UserLocale, TheCLocaleOrdersByBytes) {
-  useLocale("C");
+  const UserLocale user{"C"};
   EXPECT_EQ(compareNames("hall", "Hall"), 1);
   EXPECT_EQ(compareNames("Hall", "Pike"), -1);
 }
 
 TEST(UserLocale, AnEnglishLocaleOrdersByItsCollationAndKeepsTheBookInOrder) {
   if (!localeInstalled("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
-  useLocale("en_US.UTF-8");
+  const UserLocale user{"en_US.UTF-8"};
   for (int i = 0; i + 1 < phone_book::SIZE; ++i)
     EXPECT_EQ(compareNames(phone_book::names[i], phone_book::names[i + 1]), -1) << phone_book::names[i];
   // Byte order would put every capital first: "hall" after "Hoyle".
@@ -65,7 +74,7 @@ const std::pair<std::string_view, std::string_view> orderedPairs[] = {
 TEST(UserLocale, TextsInPlaceAndCopiedCollateAlike) {
   for (const char* locale : {"C", "en_US.UTF-8"}) {
     if (!localeInstalled(locale)) continue;
-    useLocale(locale);
+    const UserLocale user{locale};
     for (const auto& [first, second] : orderedPairs) {
       const int copied = compareNames(first, second);
       EXPECT_NE(copied, 0) << locale << ": " << first;
@@ -166,7 +175,7 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
   for (const auto& [locale, characters, quiet] : collationCases) {
     if (!localeInstalled(locale)) continue;
     ++installed;
-    useLocale(locale);
+    const UserLocale user{locale};
     std::setlocale(LC_COLLATE, locale);  // for strcoll itself
     std::mt19937 random(7);
     const auto chance = [&](unsigned percent) { return random() % 100 < percent; };
@@ -225,7 +234,7 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
 // stay whole; a name with a run of its own against a longer one.
 TEST(UserLocale, OnlyRunsOfTheLastLevelAreCut) {
   if (!localeInstalled("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
-  useLocale("en_US.UTF-8");
+  const UserLocale user{"en_US.UTF-8"};
   std::setlocale(LC_COLLATE, "en_US.UTF-8");
   const auto times = [](std::string_view text, int count) {
     std::string repeated;

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "collation/win32_wide.hpp"
 #include "console_runtime.hpp"
 #include "console_runtime/locale_order.hpp"
 #include "phone_book.hpp"
-#include "platform/win32_wide.hpp"
 
 using console_runtime::endLine;
 using console_runtime::writeInteger;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console_runtime.hpp"
-#include "platform/x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 
 using console_runtime::endLine;
 using console_runtime::writeInteger;

@@ -10,31 +10,26 @@
 
 namespace console_runtime {
 
-// A text to collate. One known to be followed by a NUL byte in memory (a
-// Text, a C string) can be handed to the C library where it stands; any
-// other is copied first, which only a short text can afford.
+// A text to collate: any bytes, a BoundedText, a C string or a Text.
 class CollationText {
  public:
   CollationText(std::string_view bytes) : bytes_(bytes) {}
   CollationText(const BoundedText& text) : bytes_(text.view()) {}
   CollationText(const char* terminated) : bytes_(terminated, std::strlen(terminated)), terminated_(true) {}
-  CollationText(const Text& text) : bytes_(text.view()), terminated_(true), stamp_(text.stamp()) {}
+  CollationText(const Text& text);
 
   std::string_view bytes() const { return bytes_; }
-  // Whether a NUL byte follows bytes() in memory.
-  bool terminated() const { return terminated_; }
-  // The Text's stamp (see Text::stamp), or 0 for a text of another kind.
-  std::uint64_t stamp() const { return stamp_; }
-  // The text less its first `count` bytes; still terminated if it was.
-  CollationText withoutPrefix(std::size_t count) const {
-    CollationText rest{bytes_.substr(count)};
-    rest.terminated_ = terminated_;
-    return rest;
-  }
 
  private:
+  // The collation's own shortcuts reach the members below.
+  friend class TextInternals;
+
   std::string_view bytes_;
+  // Whether a NUL byte follows bytes_ in memory (a Text, a C string): the C
+  // library can then collate the text where it stands, where any other is
+  // copied first, which only a short text can afford.
   bool terminated_ = false;
+  // The Text's stamp, or 0 for a text of another kind.
   std::uint64_t stamp_ = 0;
 };
 

@@ -44,12 +44,6 @@ class Text {
   const char* terminated() const { return data(); }
   operator std::string_view() const { return view(); }
 
-  // Changes whenever the bytes do, and no other text has it, except one
-  // these bytes were moved to or from; 0 for a text that never held any.
-  // What a platform derives from a long text (another encoding of it, say)
-  // can be kept for the next comparison under it.
-  std::uint64_t stamp() const { return stamp_; }
-
   // Makes the text empty; the storage stays for the next contents.
   void clear();
 
@@ -57,19 +51,22 @@ class Text {
   // and leaves the text as it was, when there is no memory for them.
   [[nodiscard]] bool append(std::string_view bytes);
 
-  // Room for `count` more bytes after the text, so that they can be written
-  // where they will stay: where they go, or nullptr when there is no memory
-  // for them. Writing there overwrites the NUL after the text until
-  // takeRoom puts it back.
-  [[nodiscard]] char* makeRoom(std::size_t count);
-  // The first `count` bytes written into the room made last become the
-  // text's end.
-  void takeRoom(std::size_t count);
-
   friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
  private:
+  // The runtime's own caches and fast paths reach the members below.
+  friend class TextInternals;
+
+  // Room for `count` more bytes after the text, so that they can be written
+  // where they will stay: where they go, or nullptr when there is no memory
+  // for them. Writing there overwrites the NUL after the text until
+  // takeRoom puts it back.
+  char* makeRoom(std::size_t count);
+  // The first `count` bytes written into the room made last become the
+  // text's end.
+  void takeRoom(std::size_t count);
+
   char* storage() { return heap_ ? heap_ : inPlace_; }
   // Makes room for at least `needed` bytes and the NUL after them; false
   // when there is no memory.
@@ -79,6 +76,8 @@ class Text {
 
   char* heap_ = nullptr;  // the heap block, or nullptr while the text is in place
   std::size_t length_ = 0;
+  // Changes whenever the bytes do, and no other text has it, except one
+  // these bytes were moved to or from; 0 for a text that never held any.
   std::uint64_t stamp_ = 0;
   std::size_t capacity_ = inPlaceCapacity + 1;  // of wherever the bytes are, their NUL included
   char inPlace_[inPlaceCapacity + 1]{};

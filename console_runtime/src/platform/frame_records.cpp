@@ -1,4 +1,4 @@
-#include "frame_records.hpp"
+#include "platform/frame_records.hpp"
 
 namespace console_runtime {
 

@@ -1,13 +1,13 @@
-// The one door to the operating system. Everything above it is shared by
-// every target; tests put a scripted fake in its place by giving a program a
-// channel on the fake.
+// The door to the operating system for the console and the process.
+// Everything above it is shared by every target; tests put a scripted fake
+// in its place by giving a program a channel on the fake. The user's
+// collation has a door of its own (collation/collation.hpp).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
-#include "console_runtime/locale_order.hpp"
+#include "trap.hpp"
 
 namespace console_runtime {
 
@@ -23,14 +23,6 @@ struct WriteResult {
   std::int32_t written = 0;
   bool failed = false;
 };
-
-// The arithmetic faults the hardware traps on, in the platform's own terms
-// before the runtime gives them their run-time error numbers.
-enum class Trap { divisionByZero, overflow, underflow, invalidOperation, integerOverflow };
-
-// Called by the platform when the hardware traps: the fault, the faulting
-// code address and the frame that was active there. It never returns.
-using TrapHandler = void (*)(Trap trap, const void* location, const void* frame);
 
 class Platform {
  public:
@@ -49,15 +41,6 @@ class Platform {
   // A console with a multi-byte output code page reports short writes
   // that are complete.
   virtual bool outputIsMultiByteConsole() = 0;
-
-  // Takes the user's collation from the environment. The first comparison
-  // does so by itself; calling it again takes the environment anew.
-  virtual void loadUserLocale() = 0;
-
-  // The user's default locale collation, case-sensitive: -1, 0 or 1; may
-  // call different texts equal. Nothing when the comparison needs memory
-  // that is not there.
-  virtual std::optional<int> compareLocale(CollationText a, CollationText b) = 0;
 
   // The system's own words for a failure number from fetch.
   virtual std::string_view errorMessage(std::uint16_t number) = 0;

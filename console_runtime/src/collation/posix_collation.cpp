@@ -1,8 +1,10 @@
-#include "posix_collation.hpp"
+#include "collation/posix_collation.hpp"
 
 #include <clocale>
 #include <cstring>
 #include <string_view>
+
+#include "text_internals.hpp"
 
 namespace console_runtime {
 
@@ -23,7 +25,7 @@ int byteOrder(std::string_view a, std::string_view b) {
 // followed by a NUL (strcoll stops at the first anyway), else a copy in
 // `piece`; nullptr without memory.
 const char* terminatedPiece(CollationText text, Text& piece) {
-  if (text.terminated()) return text.bytes().data();
+  if (TextInternals::terminated(text)) return text.bytes().data();
   piece.clear();
   return piece.append(text.bytes().substr(0, text.bytes().find('\0'))) ? piece.terminated() : nullptr;
 }
@@ -37,10 +39,10 @@ void PosixCollation::load() {
   loaded_ = true;
 }
 
-std::optional<int> PosixCollation::compare(CollationText a, CollationText b) {
+std::optional<int> PosixCollation::localeOrder(CollationText a, CollationText b) {
   if (!loaded_) load();
   if (byBytes_) return byteOrder(a.bytes(), b.bytes());
-  return collate(a, b);
+  return orderByPieces(a, b);
 }
 
 // Texts that may hold NUL bytes: the pieces between NULs are collated one
@@ -48,14 +50,14 @@ std::optional<int> PosixCollation::compare(CollationText a, CollationText b) {
 // differs from the other nowhere in its first piece is searched for its
 // NULs: a long line is normally decided by strcoll within its first few
 // characters.
-std::optional<int> PosixCollation::collate(CollationText a, CollationText b) {
+std::optional<int> PosixCollation::orderByPieces(CollationText a, CollationText b) {
   while (true) {
     const char* pieceA = terminatedPiece(a, pieceA_);
     const char* pieceB = terminatedPiece(b, pieceB_);
     if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
     const std::size_t sizeA = a.bytes().size(), sizeB = b.bytes().size();
-    if (LastLevelRuns::worthCutting(sizeA, sizeB)) pieceA = runs_.shortened(pieceA, a.stamp(), pieceB);
-    if (LastLevelRuns::worthCutting(sizeB, sizeA)) pieceB = runs_.shortened(pieceB, b.stamp(), pieceA);
+    if (LastLevelRuns::worthCutting(sizeA, sizeB)) pieceA = runs_.shortened(pieceA, TextInternals::stamp(a), pieceB);
+    if (LastLevelRuns::worthCutting(sizeB, sizeA)) pieceB = runs_.shortened(pieceB, TextInternals::stamp(b), pieceA);
     if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
     const int order = std::strcoll(pieceA, pieceB);
     if (order != 0) return order < 0 ? -1 : 1;
@@ -65,9 +67,15 @@ std::optional<int> PosixCollation::collate(CollationText a, CollationText b) {
       if (endA == endB) return 0;
       return endA == std::string_view::npos ? -1 : 1;
     }
-    a = a.withoutPrefix(endA + 1);
-    b = b.withoutPrefix(endB + 1);
+    a = TextInternals::withoutPrefix(a, endA + 1);
+    b = TextInternals::withoutPrefix(b, endB + 1);
   }
 }
+
+namespace {
+constinit PosixCollation theCollation;
+}  // namespace
+
+Collation& systemCollation() { return theCollation; }
 
 }  // namespace console_runtime

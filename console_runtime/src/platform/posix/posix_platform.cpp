@@ -9,13 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console_runtime/text.hpp"
-#include "frame_records.hpp"
-#include "platform.hpp"
-#include "posix_collation.hpp"
-#include "x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
+#include "platform/frame_records.hpp"
+#include "platform/platform.hpp"
 #if defined(__i386__) || defined(__x86_64__)
-#include "x87_environment.hpp"
+#include "arithmetic/x87_environment.hpp"
 #define CONSOLE_HARDWARE_TRAPS
 #endif
 
@@ -138,10 +136,6 @@ class PosixPlatform final : public Platform {
 
   bool outputIsMultiByteConsole() override { return false; }
 
-  void loadUserLocale() override { collation_.load(); }
-
-  std::optional<int> compareLocale(CollationText a, CollationText b) override { return collation_.compare(a, b); }
-
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
 
   // The address as the executable was linked, which is what addr2line
@@ -169,7 +163,6 @@ class PosixPlatform final : public Platform {
 
   TrapHandler trapHandler_ = nullptr;
   const void* outermostFrame_ = nullptr;
-  PosixCollation collation_;
 };
 
 constinit PosixPlatform thePlatform;

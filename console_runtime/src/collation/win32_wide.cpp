@@ -2,9 +2,15 @@
 // bytes, asked of the system once, converts a long text in one tight pass,
 // ASCII sixteen bytes at a time where the processor has SSE2. Other code
 // pages go to MultiByteToWideChar.
-#include "win32_wide.hpp"
+#include "collation/win32_wide.hpp"
 
 #include <emmintrin.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "memory/large_blocks.hpp"
+#include "text_internals.hpp"
 
 namespace console_runtime {
 
@@ -66,6 +72,51 @@ int toUtf16(UINT codePage, const char* bytes, int count, wchar_t* units) {
   }
   for (; i < count; ++i) units[i] = table->units[static_cast<unsigned char>(bytes[i])];
   return count;
+}
+
+namespace {
+
+constexpr std::size_t minimumUnits = 2048;  // a page
+constexpr std::size_t broughtInFrom = std::size_t{1} << 20;
+
+}  // namespace
+
+bool WideText::convert(CollationText text, UINT codePage) {
+  const std::string_view bytes = text.bytes();
+  const std::uint64_t stamp = TextInternals::stamp(text);
+  if (stamp != 0 && stamp == stamp_ && bytes.data() == source_ && bytes.size() == sourceLength_) return true;
+  stamp_ = 0;
+  length_ = 0;
+  if (bytes.empty()) return true;
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  // No code page makes more UTF-16 units than it has bytes.
+  if (bytes.size() > capacity_ && !makeRoom(bytes.size())) return false;
+  const int count = static_cast<int>(bytes.size());
+  length_ = toUtf16(codePage, bytes.data(), count, units_);
+  if (length_ == 0) return false;
+  stamp_ = stamp;
+  source_ = bytes.data();
+  sourceLength_ = bytes.size();
+  return true;
+}
+
+// Room for `count` units, straight from the system. A large block has all
+// its pages brought in at once: under wine far cheaper than a fault at each
+// 4 KiB page as the conversion first writes it.
+bool WideText::makeRoom(std::size_t count) {
+  release();
+  const std::size_t size = std::max(count, minimumUnits) * sizeof(wchar_t);
+  units_ = static_cast<wchar_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (units_ == nullptr) return false;
+  capacity_ = size / sizeof(wchar_t);
+  if (size >= broughtInFrom) bringInLargeBlock(units_, 0, size);
+  return true;
+}
+
+void WideText::release() {
+  if (units_ != nullptr) VirtualFree(units_, 0, MEM_RELEASE);
+  units_ = nullptr;
+  capacity_ = 0;
 }
 
 }  // namespace console_runtime

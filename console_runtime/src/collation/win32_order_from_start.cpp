@@ -1,10 +1,10 @@
-#include "win32_order_from_start.hpp"
+#include "collation/win32_order_from_start.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "win32_wide.hpp"
+#include "collation/win32_wide.hpp"
 
 namespace console_runtime {
 

@@ -11,7 +11,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "platform.hpp"
+#include "trap.hpp"
 
 #if !defined(__SIZEOF_INT128__)
 #error "the software extended arithmetic computes with 128-bit integers, which 64-bit targets have"
@@ -109,8 +109,6 @@ class SoftExtended {
   friend constexpr SoftExtended trunc(SoftExtended value);
   friend constexpr SoftExtended floor(SoftExtended value);
   friend constexpr SoftExtended fabs(SoftExtended value) { return ofBits(value.significand_, value.field()); }
-  friend constexpr bool isfinite(SoftExtended value) { return value.field() != specialField; }
-  friend constexpr bool signbit(SoftExtended value) { return value.negative(); }
 
  private:
   constexpr bool negative() const { return (signAndExponent_ & 0x8000u) != 0; }

@@ -4,10 +4,10 @@
 // Its 128-bit integers are there on 64-bit targets only; 32-bit x86 uses its x87.
 #if defined(__SIZEOF_INT128__)
 
-#include "soft_extended.hpp"
+#include "arithmetic/soft_extended.hpp"
 
-#include "frame_records.hpp"
-#include "x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
+#include "platform/frame_records.hpp"
 
 namespace console_runtime {
 

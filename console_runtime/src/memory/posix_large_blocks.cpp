@@ -2,7 +2,7 @@
 // with mremap, which moves the page tables and never the bytes.
 #include <sys/mman.h>
 
-#include "large_blocks.hpp"
+#include "memory/large_blocks.hpp"
 
 namespace console_runtime {
 

@@ -2,20 +2,14 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
-#include "frame_records.hpp"
-#include "large_blocks.hpp"
-#include "platform.hpp"
-#include "win32_order_from_start.hpp"
-#include "win32_wide.hpp"
-#include "x87_arithmetic.hpp"
-#include "x87_environment.hpp"
+#include "arithmetic/x87_environment.hpp"
+#include "platform/frame_records.hpp"
+#include "platform/platform.hpp"
 
 // The linker's mark of where the image starts: its DOS header.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -72,81 +66,6 @@ std::string_view messageOf(DWORD number) {
   return message;
 }
 
-// A text in UTF-16, converted as CompareStringA converts it: from the ANSI
-// code page of the user's default locale. A Text's conversion is kept under
-// its stamp, so a lookup that compares one long line with several names
-// converts it once.
-class WideText {
- public:
-  WideText() = default;
-  WideText(const WideText&) = delete;
-  WideText& operator=(const WideText&) = delete;
-  ~WideText() { release(); }
-
-  // False when there is no memory or the conversion fails.
-  bool convert(CollationText text, UINT codePage) {
-    const std::string_view bytes = text.bytes();
-    if (text.stamp() != 0 && text.stamp() == stamp_ && bytes.data() == source_ && bytes.size() == sourceLength_) {
-      return true;
-    }
-    stamp_ = 0;
-    length_ = 0;
-    if (bytes.empty()) return true;
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
-    // No code page makes more UTF-16 units than it has bytes.
-    if (bytes.size() > capacity_ && !makeRoom(bytes.size())) return false;
-    const int count = static_cast<int>(bytes.size());
-    length_ = toUtf16(codePage, bytes.data(), count, units_);
-    if (length_ == 0) return false;
-    stamp_ = text.stamp();
-    source_ = bytes.data();
-    sourceLength_ = bytes.size();
-    return true;
-  }
-
-  const wchar_t* units() const { return length_ == 0 ? L"" : units_; }
-  int length() const { return length_; }
-
- private:
-  // Room for `count` units, straight from the system. A large block has all
-  // its pages brought in at once: under wine far cheaper than a fault at
-  // each 4 KiB page as the conversion first writes it.
-  bool makeRoom(std::size_t count) {
-    release();
-    const std::size_t size = std::max(count, minimumUnits) * sizeof(wchar_t);
-    units_ = static_cast<wchar_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (units_ == nullptr) return false;
-    capacity_ = size / sizeof(wchar_t);
-    if (size >= broughtInFrom) bringInLargeBlock(units_, 0, size);
-    return true;
-  }
-
-  void release() {
-    if (units_ != nullptr) VirtualFree(units_, 0, MEM_RELEASE);
-    units_ = nullptr;
-    capacity_ = 0;
-  }
-
-  static constexpr std::size_t minimumUnits = 2048;  // a page
-  static constexpr std::size_t broughtInFrom = std::size_t{1} << 20;
-
-  wchar_t* units_ = nullptr;
-  std::size_t capacity_ = 0;
-  int length_ = 0;
-  std::uint64_t stamp_ = 0;
-  const char* source_ = nullptr;
-  std::size_t sourceLength_ = 0;
-};
-
-// The ANSI code page CompareStringA converts with for the user's default
-// locale.
-UINT userAnsiCodePage() {
-  DWORD codePage = 0;
-  const int got = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                                 reinterpret_cast<LPSTR>(&codePage), sizeof codePage);
-  return got == 0 || codePage == 0 ? CP_ACP : codePage;
-}
-
 class Win32Platform final : public Platform {
  public:
   void startProcess(TrapHandler onTrap, const void* outermostFrame) override {
@@ -158,9 +77,6 @@ class Win32Platform final : public Platform {
     // Whatever the C start-up code left in the x87 unit, the program runs
     // with the system's own floating-point environment.
     setFloatingPointEnvironment();
-#if defined(CONSOLE_EXTENDED_IN_SOFTWARE)
-    deliverSoftExtendedFaults(onTrap);
-#endif
   }
 
   FetchResult fetch(char* buffer, std::int32_t capacity) override {
@@ -196,36 +112,6 @@ class Win32Platform final : public Platform {
     }
   }
 
-  // CompareStringA asks for the user's default locale at every call.
-  void loadUserLocale() override {}
-
-  // CompareStringA converts both texts to UTF-16 at every call and compares
-  // those; here a long line is converted once for all its comparisons.
-  std::optional<int> compareLocale(CollationText a, CollationText b) override {
-    // 1, 2, 3 for less, equal, greater; 0 when the system cannot compare,
-    // which leaves the order to the caller's byte tie-break.
-    int result = 0;
-    const UINT codePage = userAnsiCodePage();
-    // A long line against a name is mostly decided by its first characters:
-    // then it need not be converted whole.
-    const std::string_view bytesA = a.bytes(), bytesB = b.bytes();
-    if (worthOrderingFromStart(bytesA.size(), bytesB.size())) {
-      if (const std::optional<int> order = orderFromStart(bytesA, bytesB, codePage)) return *order;
-    } else if (worthOrderingFromStart(bytesB.size(), bytesA.size())) {
-      if (const std::optional<int> order = orderFromStart(bytesB, bytesA, codePage)) return -*order;
-    }
-    if (wideA_.convert(a, codePage) && wideB_.convert(b, codePage)) {
-      result = CompareStringW(LOCALE_USER_DEFAULT, 0, wideA_.units(), wideA_.length(), wideB_.units(), wideB_.length());
-    } else {
-      // No memory for a conversion, or bytes it refuses: the system's own
-      // call decides, as it always would.
-      result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.bytes().empty() ? "" : a.bytes().data(),
-                              static_cast<int>(a.bytes().size()), b.bytes().empty() ? "" : b.bytes().data(),
-                              static_cast<int>(b.bytes().size()));
-    }
-    return result == 0 ? 0 : result - 2;
-  }
-
   std::string_view errorMessage(std::uint16_t number) override { return messageOf(number); }
 
   // The image is linked at the classic fixed base (0x00400000) and not moved,
@@ -256,7 +142,6 @@ class Win32Platform final : public Platform {
   const void* outermostFrame_ = nullptr;
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;
-  WideText wideA_, wideB_;
 };
 
 constinit Win32Platform thePlatform;

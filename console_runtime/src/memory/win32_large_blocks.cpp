@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "large_blocks.hpp"
+#include "memory/large_blocks.hpp"
 
 namespace console_runtime {
 

@@ -1,4 +1,4 @@
-#include "x87_arithmetic.hpp"
+#include "arithmetic/extended.hpp"
 
 #if !defined(CONSOLE_EXTENDED_IN_SOFTWARE)
 

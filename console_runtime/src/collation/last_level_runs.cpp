@@ -1,4 +1,4 @@
-#include "last_level_runs.hpp"
+#include "collation/last_level_runs.hpp"
 
 #include <langinfo.h>
 #include <locale.h>

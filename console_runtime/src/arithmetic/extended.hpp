@@ -1,12 +1,13 @@
 // Real arithmetic in the x87 extended format (64-bit significand), and the
 // store of its results into doubles: carried out by the x87 where the CPU
-// has one, in software everywhere else. CONSOLE_SOFT_EXTENDED chooses the
-// software on x86 as well, so it answers to the same tests as the x87.
+// has one (x87_store.cpp), in software everywhere else (soft_extended.*).
+// CONSOLE_SOFT_EXTENDED chooses the software on x86 as well, so it answers
+// to the same tests as the x87.
 #pragma once
 
 #if defined(CONSOLE_SOFT_EXTENDED) || !(defined(__i386__) || defined(__x86_64__))
 #define CONSOLE_EXTENDED_IN_SOFTWARE
-#include "soft_extended.hpp"
+#include "arithmetic/soft_extended.hpp"
 #else
 #include <cmath>
 #endif
@@ -23,8 +24,6 @@ using Extended = long double;
 inline Extended trunc(Extended value) { return std::trunc(value); }
 inline Extended floor(Extended value) { return std::floor(value); }
 inline Extended fabs(Extended value) { return std::fabs(value); }
-inline bool isfinite(Extended value) { return std::isfinite(value); }
-inline bool signbit(Extended value) { return std::signbit(value); }
 #endif
 
 // Rounds an extended result to a double; a result beyond the double range
