@@ -17,9 +17,12 @@ namespace {
 // Rounding correction: one part in 2^52, the double's epsilon.
 constexpr Extended roundCorr = 0x1p-52L;
 
-// Significant digits of a double: maximum length 22, less exponent length 5,
-// less 2.
-constexpr int digitBudget = 22 - 5 - 2;
+// Significant digits of a double: the exponent form of a double,
+// " 1.00000000000000E+036", is 22 characters wide; less its exponent
+// ("E+036", 5) and its sign position and point (2), 15 of them are digits.
+constexpr int exponentFormWidth = 22;
+constexpr int exponentWidth = 5;
+constexpr int digitBudget = exponentFormWidth - exponentWidth - 2;
 
 constexpr int maxDecimals = 15;
 

@@ -6,8 +6,8 @@
 
 using namespace console_runtime;
 
-// The program's data and its main, in a namespace of their own: their names
-// (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace named after the program,
+// as in every program here.
 namespace array_update {
 
 std::int16_t numbers[5] = {1000, 2, 3, 17, 50};

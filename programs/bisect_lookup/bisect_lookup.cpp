@@ -8,8 +8,8 @@
 using namespace console_runtime;
 using namespace phone_book;
 
-// The program's data and its main, in a namespace of their own: their names
-// (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace named after the program,
+// as in every program here.
 namespace bisect_lookup {
 
 Text searchName;

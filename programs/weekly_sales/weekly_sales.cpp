@@ -6,8 +6,8 @@
 
 using namespace console_runtime;
 
-// The program's data and its main, in a namespace of their own: their names
-// (index, say) stay apart from the C library's.
+// The program's data and its main, in a namespace named after the program,
+// as in every program here.
 namespace weekly_sales {
 
 double sales[7];

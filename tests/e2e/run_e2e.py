@@ -210,6 +210,19 @@ def shorten(data, limit=300):
     return repr(data if len(data) <= limit else data[:limit] + b"...")
 
 
+def skip_reason(case, args):
+    """Why this run cannot reproduce the case, or None."""
+    if case.get("only", args.system) != args.system:
+        return case.get("reason", "not reproducible on this platform")
+    if case.get("memory_limit") and args.checker:
+        return "the checker's own address space does not fit under the limit"
+    if case.get("memory_limit") and args.no_memory_limits:
+        return args.no_memory_limits
+    if case.get("unchecked") and args.checker:
+        return case["unchecked"]
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", required=True, help="file holding CASES")
@@ -235,20 +248,9 @@ def main():
     env = dict(os.environ)
     passed = failed = skipped = 0
     for case in table.CASES:
-        if case.get("only", args.system) != args.system:
-            print(f"SKIP {case['name']}: {case.get('reason', 'not reproducible on this platform')}")
-            skipped += 1
-            continue
-        if case.get("memory_limit") and args.checker:
-            print(f"SKIP {case['name']}: the checker's own address space does not fit under the limit")
-            skipped += 1
-            continue
-        if case.get("memory_limit") and args.no_memory_limits:
-            print(f"SKIP {case['name']}: {args.no_memory_limits}")
-            skipped += 1
-            continue
-        if case.get("unchecked") and args.checker:
-            print(f"SKIP {case['name']}: {case['unchecked']}")
+        reason = skip_reason(case, args)
+        if reason:
+            print(f"SKIP {case['name']}: {reason}")
             skipped += 1
             continue
         case_env = dict(env, **case.get("env", {}))

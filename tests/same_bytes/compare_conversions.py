@@ -18,6 +18,8 @@ import os
 import random
 import sys
 
+import builds
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "exact"))
 import check_real_numbers as exact  # noqa: E402
 
@@ -27,7 +29,7 @@ def main():
     parser.add_argument("--driver", action="append", required=True, help="NAME=COMMAND")
     parser.add_argument("--seeds", type=int, nargs="*", default=[1949, 1950, 1951])
     args = parser.parse_args()
-    drivers = [(name, command.split(";")) for name, _, command in (d.partition("=") for d in args.driver)]
+    drivers = builds.parse(args.driver)
 
     cases = []
     for seed in args.seeds:
@@ -36,18 +38,7 @@ def main():
         cases += [f"R {token}" for token in exact.sample_reads(rng)]
     answers = {name: exact.run_driver(command[-1], cases, ";".join(command[:-1])) for name, command in drivers}
 
-    first = drivers[0][0]
-    passed = failed = 0
-    for number, case in enumerate(cases):
-        differing = [name for name, _ in drivers[1:] if answers[name][number] != answers[first][number]]
-        if differing:
-            failed += 1
-            if failed <= 10:
-                print(f"FAIL {case[:120]}")
-                for name, _ in drivers:
-                    print(f"  {name}: {answers[name][number]}")
-        else:
-            passed += 1
+    passed, failed = builds.compare(cases, drivers, answers, lambda _, case: case[:120], str)
     print(f"{len(cases)} conversions on {', '.join(name for name, _ in drivers)}")
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)

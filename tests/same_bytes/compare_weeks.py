@@ -23,6 +23,8 @@ import subprocess
 import sys
 from decimal import Decimal, getcontext
 
+import builds
+
 getcontext().prec = 1200
 REPORT = re.compile(rb"(Runtime error \d+ at )\$[0-9A-F]{8}\r\n(?:  \$[0-9A-F]{8}\r\n)+")
 
@@ -137,27 +139,16 @@ def main():
     parser.add_argument("--weeks", type=int, default=600)
     parser.add_argument("--seed", type=int, default=1949)
     args = parser.parse_args()
-    programs = [(name, command.split(";")) for name, _, command in (p.partition("=") for p in args.program)]
+    programs = builds.parse(args.program)
     rng = random.Random(args.seed)
     weeks = [week(rng, number) for number in range(args.weeks)]
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         answers = {name: list(pool.map(lambda data, c=command: run(c, data), weeks)) for name, command in programs}
 
-    first = programs[0][0]
-    passed = failed = 0
-    for number, data in enumerate(weeks):
-        reference = answers[first][number]
-        differing = [name for name, _ in programs[1:] if answers[name][number] != reference]
-        if differing:
-            failed += 1
-            if failed <= 10:
-                print(f"FAIL week {number}: {data!r}")
-                for name, _ in programs:
-                    print(f"  {name}: exit {answers[name][number][1]}, {answers[name][number][0][-200:]!r}")
-        else:
-            passed += 1
-    stops = sum(1 for output, code in answers[first] if code != 0)
+    passed, failed = builds.compare(weeks, programs, answers, lambda number, data: f"week {number}: {data!r}",
+                                    lambda answer: f"exit {answer[1]}, {answer[0][-200:]!r}")
+    stops = sum(1 for output, code in answers[programs[0][0]] if code != 0)
     print(f"{len(weeks)} weeks on {', '.join(name for name, _ in programs)}; {stops} of them stop with an error")
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)

@@ -24,6 +24,30 @@ std::deque<Chunk> FakePlatform::asFile(const std::string& input, std::size_t chu
   return chunks;
 }
 
+std::deque<Chunk> delivered(Delivery delivery, const std::string& input) {
+  switch (delivery) {
+    case Delivery::console:
+      return FakePlatform::asConsole(input);
+    case Delivery::file:
+      return FakePlatform::asFile(input);
+    case Delivery::byteByByte:
+      return FakePlatform::asFile(input, 1);
+  }
+  return {};
+}
+
+const char* nameOf(Delivery delivery) {
+  switch (delivery) {
+    case Delivery::console:
+      return "console";
+    case Delivery::file:
+      return "file";
+    case Delivery::byteByByte:
+      return "byteByByte";
+  }
+  return "";
+}
+
 FetchResult FakePlatform::fetch(char* buffer, std::int32_t capacity) {
   ++fetches;
   if (input.empty()) return {0, 0};

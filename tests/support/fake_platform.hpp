@@ -19,6 +19,15 @@ struct Chunk {
   std::uint16_t error = 0;
 };
 
+// How standard input arrives: a line per fetch (a console), 256 bytes per
+// fetch (a file), or a byte per fetch, which parts every line end and every
+// token across fetches.
+enum class Delivery { console, file, byteByByte };
+inline constexpr Delivery everyDelivery[] = {Delivery::console, Delivery::file, Delivery::byteByByte};
+std::deque<Chunk> delivered(Delivery delivery, const std::string& input);
+// "console", "file" or "byteByByte", for test names.
+const char* nameOf(Delivery delivery);
+
 // Thrown where the process would end.
 struct ProcessEnded {
   int code;

@@ -30,20 +30,6 @@ TEST(PowersOfTen, EveryPowerIsThatOfTheChainOfMultiplicationsAtRunTime) {
   }
 }
 
-enum class Delivery { console, file, byteByByte };
-
-std::deque<Chunk> deliver(Delivery delivery, const std::string& input) {
-  switch (delivery) {
-    case Delivery::console:
-      return FakePlatform::asConsole(input);
-    case Delivery::file:
-      return FakePlatform::asFile(input);
-    case Delivery::byteByByte:
-      return FakePlatform::asFile(input, 1);
-  }
-  return {};
-}
-
 // readReal, then skipLine, then what a readLine finds after them.
 struct ReadCase {
   const char* name;
@@ -58,14 +44,13 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 class ReadRealTest : public ::testing::TestWithParam<std::tuple<ReadCase, Delivery>> {};
 
 std::string caseName(const ::testing::TestParamInfo<ReadRealTest::ParamType>& info) {
-  static const char* const deliveries[] = {"_console", "_file", "_byteByByte"};
-  return std::string(std::get<0>(info.param).name) + deliveries[static_cast<int>(std::get<1>(info.param))];
+  return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
 }
 
 TEST_P(ReadRealTest, ReadsTheNumber) {
   const auto& [c, delivery] = GetParam();
   FakePlatform os;
-  os.input = deliver(delivery, c.input);
+  os.input = delivered(delivery, c.input);
   TextChannel channel{os};
   double value = -1;
   channel.readReal(value);
@@ -80,9 +65,8 @@ TEST_P(ReadRealTest, ReadsTheNumber) {
 
 // Each case as a console, a file and a trickle of single bytes deliver it.
 template <std::size_t n>
-auto everyDelivery(const ReadCase (&cases)[n]) {
-  return ::testing::Combine(::testing::ValuesIn(cases),
-                            ::testing::Values(Delivery::console, Delivery::file, Delivery::byteByByte));
+auto deliveredEveryWay(const ReadCase (&cases)[n]) {
+  return ::testing::Combine(::testing::ValuesIn(cases), ::testing::ValuesIn(everyDelivery));
 }
 
 const ReadCase inputLines[] = {
@@ -106,7 +90,7 @@ const ReadCase inputLines[] = {
     {"SecondPoint", "1.2.3\n", 0, 106, ""},
     {"Letters", "abc\n", 0, 106, ""},
 };
-INSTANTIATE_TEST_SUITE_P(InputLines, ReadRealTest, everyDelivery(inputLines), caseName);
+INSTANTIATE_TEST_SUITE_P(InputLines, ReadRealTest, deliveredEveryWay(inputLines), caseName);
 
 // Blanks, line ends and control codes before the number are passed over;
 // the byte 26 is never taken; the input may end anywhere.
@@ -123,7 +107,7 @@ const ReadCase blanksAndEnds[] = {
     {"Token300Digits", std::string(300, '0') + "\nnext\n", 0, 0, "next"},
     {"Token300DigitsKeepsThe255First", std::string(255, '0') + "1234\nnext\n", 0, 0, "next"},
 };
-INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, ReadRealTest, everyDelivery(blanksAndEnds), caseName);
+INSTANTIATE_TEST_SUITE_P(BlanksAndEnds, ReadRealTest, deliveredEveryWay(blanksAndEnds), caseName);
 
 // Values too small for a double read as 0 or a subnormal, whatever the
 // size of the exponent.

@@ -13,12 +13,6 @@
 namespace console_runtime::testing {
 namespace {
 
-enum class Delivery { console, file };
-
-std::deque<Chunk> deliver(Delivery delivery, const std::string& input) {
-  return delivery == Delivery::console ? FakePlatform::asConsole(input) : FakePlatform::asFile(input);
-}
-
 // readLine into an unbounded text, then skipLine, then what a second
 // readLine finds.
 struct LineCase {
@@ -32,10 +26,10 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineTest : public ::testing::TestWithParam<std::tuple<LineCase, Delivery>> {};
 
-TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
-  const auto& [c, delivery] = GetParam();
+// The line and the next one, read from `input` as it is delivered.
+void expectLines(std::deque<Chunk> input, const LineCase& c) {
   FakePlatform os;
-  os.input = deliver(delivery, c.input);
+  os.input = std::move(input);
   TextChannel channel{os};
   Text text{"old contents"};
   EXPECT_TRUE(channel.readLine(text));
@@ -47,6 +41,11 @@ TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
   EXPECT_EQ(channel.ioResult(), 0);
 }
 
+TEST_P(ReadLineTest, ReadsTheLineAndSkipsItsEnd) {
+  const auto& [c, delivery] = GetParam();
+  expectLines(delivered(delivery, c.input), c);
+}
+
 const LineCase lineCases[] = {
     {"Empty", "\r\nHall\r\n", "", "Hall"},
     {"BlanksBelong", "  Hall  \r\n", "  Hall  ", ""},
@@ -55,6 +54,7 @@ const LineCase lineCases[] = {
     {"CarriageReturnLineFeed", "Hall\r\nPike\r\n", "Hall", "Pike"},
     {"LoneCarriageReturn", "Hall\rPike\r", "Hall", "Pike"},
     {"CarriageReturnThenEmptyLine", "Hall\r\r\nPike", "Hall", ""},
+    {"LineFeedThenEmptyLine", "Hall\n\nPike", "Hall", ""},
     {"NoLineEnd", "Hall", "Hall", ""},
     {"EndOfInput", "", "", ""},
     {"Marker26EndsTheLine", "Lopez\x1aPike\n", "Lopez", ""},
@@ -68,12 +68,21 @@ const LineCase lineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadLineTest,
-                         ::testing::Combine(::testing::ValuesIn(lineCases),
-                                            ::testing::Values(Delivery::console, Delivery::file)),
+                         ::testing::Combine(::testing::ValuesIn(lineCases), ::testing::ValuesIn(everyDelivery)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Delivery::console ? "_console" : "_file");
+                           return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
                          });
+
+// Each case in two fetches, parted at every byte: a line end, a long line's
+// piece or the buffer's end on either side of a read.
+TEST(ReadLine, ReadsEveryLineWhereverTheInputIsParted) {
+  for (const LineCase& c : lineCases) {
+    for (std::size_t at = 1; at < c.input.size(); ++at) {
+      SCOPED_TRACE(std::string(c.name) + " parted after " + std::to_string(at) + " bytes");
+      expectLines({{c.input.substr(0, at)}, {c.input.substr(at)}}, c);
+    }
+  }
+}
 
 // The search for the line end passes over several bytes at a time: each
 // stop byte at every place in and across those steps, behind bytes just
@@ -96,9 +105,9 @@ TEST(ReadLine, FindsEachLineEndWhereverItStandsAndBehindWhateverBytes) {
 }
 
 TEST(ReadLineBounded, KeepsThe255FirstCharactersAndSkipLineDiscardsTheRest) {
-  for (const Delivery delivery : {Delivery::console, Delivery::file}) {
+  for (const Delivery delivery : everyDelivery) {
     FakePlatform os;
-    os.input = deliver(delivery, std::string(255, 'a') + std::string(45, 'b') + "\r\nHall\r\n");
+    os.input = delivered(delivery, std::string(255, 'a') + std::string(45, 'b') + "\r\nHall\r\n");
     TextChannel channel{os};
     BoundedText text;
     channel.readLine(text);
