@@ -107,10 +107,10 @@ bool TextChannel::consistent() const {
          endPosition_ <= bufferSize;
 }
 
-int TextChannel::fetchInto(char* place, bool pieceBegins) {
+int TextChannel::fetchInto(char* place, bool waitForLine) {
   if (ioResult_ != 0) return 0;
   FetchResult result = os_->fetch(place, bufferSize);
-  if (pieceBegins && result.count == 0 && result.error == 0) result = os_->fetch(place, bufferSize);
+  if (waitForLine && result.count == 0 && result.error == 0) result = os_->fetch(place, bufferSize);
   assert(result.count >= 0 && result.count <= bufferSize);
   if (result.error != 0) {
     ioResult_ = result.error;
@@ -119,14 +119,14 @@ int TextChannel::fetchInto(char* place, bool pieceBegins) {
   return result.count;
 }
 
-bool TextChannel::fetch(bool pieceBegins) {
+bool TextChannel::fetch(bool waitForLine) {
   readPosition_ = 0;
-  endPosition_ = fetchInto(input_, pieceBegins);
+  endPosition_ = fetchInto(input_, waitForLine);
   return endPosition_ > 0;
 }
 
-std::size_t TextChannel::fetchInPlace(char* room, bool pieceBegins) {
-  const int count = fetchInto(room, pieceBegins);
+std::size_t TextChannel::fetchInPlace(char* room, bool waitForLine) {
+  const int count = fetchInto(room, waitForLine);
   const auto kept = static_cast<int>(findStopByte(room, room + count) - room);
   readPosition_ = 0;
   endPosition_ = count - kept;
@@ -202,22 +202,22 @@ constexpr std::size_t pieceSize = BoundedText::capacity;
 // A sink that runs out of memory ends the scan at the end of the piece then
 // read: the piece is read all the same, as a bounded text's would be.
 template <typename Sink>
-std::size_t TextChannel::scanLine(Sink& sink, std::size_t limit, bool piecesWait) {
+std::size_t TextChannel::scanLine(Sink& sink, std::size_t limit, PieceStart pieceStart) {
   std::size_t length = 0;  // of the line scanned so far, kept or not
   while (length < limit && ioResult_ == 0) {
     const std::size_t pieceEnd = (length / pieceSize + 1) * pieceSize;
     if (bufferUsedUp()) {
-      const bool pieceBegins = piecesWait && length % pieceSize == 0;
+      const bool waitForLine = pieceStart == PieceStart::waitForLine && length % pieceSize == 0;
       char* room = sink.room();
       if (sink.lost()) limit = std::min(limit, pieceEnd);
       if (room != nullptr) {
-        const std::size_t kept = fetchInPlace(room, pieceBegins);
+        const std::size_t kept = fetchInPlace(room, waitForLine);
         sink.keepRoom(kept);
         length += kept;
         if (kept == 0 || !bufferUsedUp()) break;  // the input's end, or the line's
         continue;
       }
-      if (!fetch(pieceBegins)) break;
+      if (!fetch(waitForLine)) break;
     }
     const char* from = input_ + readPosition_;
     const char* to = from + std::min(static_cast<std::size_t>(endPosition_ - readPosition_), pieceEnd - length);
@@ -235,7 +235,7 @@ std::size_t TextChannel::scanLine(Sink& sink, std::size_t limit, bool piecesWait
 
 void TextChannel::readLine(BoundedText& text) {
   Piece piece;
-  scanLine(piece, BoundedText::capacity, true);
+  scanLine(piece, BoundedText::capacity, PieceStart::waitForLine);
   text.assign(piece.view());
 }
 
@@ -245,7 +245,7 @@ void TextChannel::readLine(BoundedText& text) {
 bool TextChannel::readLine(Text& text) {
   text.clear();
   WholeLine line{text};
-  scanLine(line, unlimited, true);
+  scanLine(line, unlimited, PieceStart::waitForLine);
   if (!line.lost()) return true;
   text = Text{};  // the memory goes back before anything else needs it
   return false;
@@ -254,7 +254,7 @@ bool TextChannel::readLine(Text& text) {
 void TextChannel::skipLine() {
   if (ioResult_ != 0) return;
   Nothing rest;
-  scanLine(rest, unlimited, false);
+  scanLine(rest, unlimited, PieceStart::fetchOnce);
   takeLineEnd();
 }
 

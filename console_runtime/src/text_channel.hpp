@@ -60,24 +60,27 @@ class TextChannel {
   bool consistent() const;
 
   // Fetches up to a buffer's worth into `place`: how many bytes came, 0 at
-  // end of input or after a failure. Where a piece of a line begins
-  // (`pieceBegins`) an empty read is made once more: a console then waits
-  // for a further line.
-  int fetchInto(char* place, bool pieceBegins = false);
+  // end of input or after a failure. With `waitForLine` a read that brings
+  // nothing is made once more: a console then waits for a further line.
+  int fetchInto(char* place, bool waitForLine = false);
   // Fetches into the input buffer; false when nothing came.
-  bool fetch(bool pieceBegins = false);
+  bool fetch(bool waitForLine = false);
   // Fetches into `room`, a place in the sink of a long line, where the
   // line's bytes stay up to its stop byte; the stop byte and what follows go
   // into the input buffer. Gives how many bytes stayed.
-  std::size_t fetchInPlace(char* room, bool pieceBegins);
+  std::size_t fetchInPlace(char* room, bool waitForLine);
+
+  // A line is read in pieces of 255 bytes, as a bounded text holds. Where a
+  // piece begins on a used-up buffer, a line reader waits for a further
+  // line when a read brings nothing; skipLine does not.
+  enum class PieceStart { fetchOnce, waitForLine };
 
   // The one line scanner: the current line's bytes up to its stop byte
   // (which stays in the input) or to `limit`, each run of them handed to
-  // `sink`, fetching wherever the buffer is used up. A line is read in
-  // pieces of 255 bytes; where `piecesWait`, a piece that begins on a used
-  // up buffer waits for a further line. Gives how many bytes were scanned.
+  // `sink`, fetching wherever the buffer is used up. Gives how many bytes
+  // were scanned.
   template <typename Sink>
-  std::size_t scanLine(Sink& sink, std::size_t limit, bool piecesWait);
+  std::size_t scanLine(Sink& sink, std::size_t limit, PieceStart pieceStart);
   // After a scan: the line end it stopped at, if any (a byte 26 stays).
   void takeLineEnd();
 
