@@ -133,7 +133,7 @@ class Win32Platform final : public Platform {
  private:
   static LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception);
 
-  // Before startProcess (a test of the collation, say) the handles are
+  // Before startProcess (output written before the start, say) the handles are
   // asked for when first needed.
   HANDLE input() { return input_ ? input_ : GetStdHandle(STD_INPUT_HANDLE); }
   HANDLE output() { return output_ ? output_ : GetStdHandle(STD_OUTPUT_HANDLE); }
