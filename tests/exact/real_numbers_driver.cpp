@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "error_numbers.hpp"
 #include "arithmetic/extended.hpp"
+#include "error_numbers.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
 

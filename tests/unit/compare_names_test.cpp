@@ -39,7 +39,8 @@ TEST(CompareNames, OnlyIdenticalTextsAreEqualWhateverTheLocaleSays) {
 TEST(CompareNames, TheLengthBreaksATieThatTheBytesLeave) {
   console_runtime::testing::FakeProgram program;
   program.collation.ignoredByte = '-';
-  for (const auto& [shorter, longer] : {std::pair{"Hall", "Hall-"}, {"Hall", "Hall--"}, {"", "-"}, {"Ha-ll", "Ha-ll-"}}) {
+  for (const auto& [shorter, longer] :
+       {std::pair{"Hall", "Hall-"}, {"Hall", "Hall--"}, {"", "-"}, {"Ha-ll", "Ha-ll-"}}) {
     EXPECT_EQ(compareNames(shorter, longer), -1) << shorter << " " << longer;
     EXPECT_EQ(compareNames(longer, shorter), 1) << shorter << " " << longer;
   }

@@ -4,8 +4,8 @@
 // Prints one line per failed check; the exit code is the number of failures.
 #include <cstdint>
 
-#include "console_runtime.hpp"
 #include "arithmetic/extended.hpp"
+#include "console_runtime.hpp"
 
 using console_runtime::endLine;
 using console_runtime::writeInteger;

@@ -45,9 +45,9 @@ class Win32Collation final : public Collation {
     } else {
       // No memory for a conversion, or bytes it refuses: the system's own
       // call decides, as it always would.
-      result = CompareStringA(LOCALE_USER_DEFAULT, 0, bytesA.empty() ? "" : bytesA.data(),
-                              static_cast<int>(bytesA.size()), bytesB.empty() ? "" : bytesB.data(),
-                              static_cast<int>(bytesB.size()));
+      result =
+          CompareStringA(LOCALE_USER_DEFAULT, 0, bytesA.empty() ? "" : bytesA.data(), static_cast<int>(bytesA.size()),
+                         bytesB.empty() ? "" : bytesB.data(), static_cast<int>(bytesB.size()));
     }
     return result == 0 ? 0 : result - 2;
   }
