@@ -1,29 +1,69 @@
 # How a console program is linked and installed: the one place that says it.
 #
-# Statically, so it starts as fast as the system starts a process, and on
-# Linux at a fixed address, so a report's locations are its addresses as
-# they run. One that collates in the user's locale (USES_LOCALE) keeps the C
-# library dynamic on Linux: a static one there cannot load any locale but C.
+# Statically, so it starts as fast as the system starts a process. One that
+# collates in the user's locale (USES_LOCALE) keeps the C library dynamic on
+# Linux, as a static one there cannot load any locale but C, and is then
+# position-independent like every dynamic program on Debian; the static
+# ones are linked at a fixed address. Either way a report's addresses are
+# the ones addr2line takes. On Linux every program gets the hardening the
+# distribution expects of a program (read-only relocations, bound now,
+# fortified C library calls).
+#
+# On Windows a program carries a manifest and its version information, and
+# is shipped stripped: its debug information goes into <name>.debug beside
+# it, which the cross tools' addr2line finds from the program.
+#
 # What the error reports need of any program (frame pointers; on Windows an
-# image that is never moved) comes with console_runtime itself.
-option(CONSOLE_STATIC_PROGRAMS "Link the programs statically, at a fixed address" ON)
+# image that is never moved, and a static link) comes with console_runtime
+# itself.
+option(CONSOLE_STATIC_PROGRAMS "Link the programs statically (the locale's programs: their C++ libraries)" ON)
 
 function(add_console_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 program "USES_LOCALE" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 program "USES_LOCALE" "DESCRIPTION" "")
   add_executable(${name} ${name}/${name}.cpp)
   target_link_libraries(${name} PRIVATE ${program_UNPARSED_ARGUMENTS})
   console_strict_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  if(WIN32)
+    windows_program_resources(${name} "${program_DESCRIPTION}")
+    split_windows_debug_information(${name})
+  else()
+    # Fortified calls need the optimizer, and are left to the sanitizers
+    # where those check the same calls.
+    if(NOT CONSOLE_SANITIZE)
+      target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    endif()
+    target_link_options(${name} PRIVATE -Wl,-z,relro,-z,now)
+  endif()
   if(NOT CONSOLE_STATIC_PROGRAMS)
     return()
   endif()
-  if(NOT WIN32)
-    target_compile_options(${name} PRIVATE -fno-pie)
-    target_link_options(${name} PRIVATE -no-pie)
-  endif()
   if(program_USES_LOCALE AND NOT WIN32)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-  else()
-    target_link_options(${name} PRIVATE -static)
+  elseif(NOT WIN32)
+    target_compile_options(${name} PRIVATE -fno-pie)
+    target_link_options(${name} PRIVATE -no-pie -static)
   endif()
+endfunction()
+
+# The manifest (run as the invoker; the Windows versions it is made for) and
+# the version information, from the templates in cmake/templates/.
+function(windows_program_resources name description)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.manifest.in ${folder}/${name}.manifest @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.rc.in ${folder}/${name}.rc @ONLY)
+  target_sources(${name} PRIVATE ${folder}/${name}.rc)
+  set_property(SOURCE ${folder}/${name}.rc APPEND PROPERTY OBJECT_DEPENDS ${folder}/${name}.manifest)
+endfunction()
+
+# The debug information into <name>.debug, the program stripped and pointed
+# at it; the .debug files go into a ZIP of their own (component debug).
+function(split_windows_debug_information name)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${name}> ${name}.debug
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${name}>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${name}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>
+    VERBATIM)
+  install(FILES $<TARGET_FILE_DIR:${name}>/${name}.debug DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
 endfunction()

@@ -5,6 +5,16 @@
 // endLine; a read statement is one readLine or readReal closed by skipLine.
 // After every single operation the program calls checkIO, which turns a
 // pending failure into a run-time error stop.
+//
+// By design:
+// - A failure stays pending (ioResult) until checkIO takes it, and every
+//   operation does nothing while one is pending: a program that leaves out
+//   a check carries on silently.
+// - There is no test for the end of input: input that ends reads as an
+//   empty line (readLine), or as 0 or failure 106 (readReal).
+// - The runtime writes standard output itself, through a buffer of its own.
+//   Text a program writes with printf or std::cout goes through the C
+//   library's buffer, which endProgram and every stop write out first.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +24,7 @@
 #include "console_runtime/real.hpp"
 #include "console_runtime/source_position.hpp"
 #include "console_runtime/text.hpp"
+#include "console_runtime/version.hpp"
 
 namespace console_runtime {
 

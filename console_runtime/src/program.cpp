@@ -1,6 +1,8 @@
 // Start and end of a program, and the program that runs.
 #include "program.hpp"
 
+#include <cstdio>
+
 #include "platform/frame_records.hpp"
 #include "run_error.hpp"
 
@@ -27,7 +29,10 @@ Program& replaceProgram(Program& replacement) {
   program().os.startProcess(stopOnTrap, callersFrame());
 }
 
+void writeOutCStreams() { std::fflush(nullptr); }
+
 void endProgram() {
+  writeOutCStreams();
   program().console.flush();
   program().os.exitProcess(0);
   __builtin_unreachable();

@@ -27,4 +27,9 @@ Program& program();
 // Makes `replacement` the running program; gives the one it replaces.
 Program& replaceProgram(Program& replacement);
 
+// What a program wrote with the C library's streams (printf, or std::cout
+// in step with them), written out before the process ends, which would
+// otherwise lose it. Nothing is written when nothing is pending.
+void writeOutCStreams();
+
 }  // namespace console_runtime

@@ -8,6 +8,7 @@
 namespace console_runtime {
 
 void stopAt(std::uint16_t number, const void* location, const void* frame, const SourcePosition* position) {
+  writeOutCStreams();  // what came before the stop comes before its report
   Program& running = program();
   Platform& os = running.os;
   const void* returnAddresses[maxFrameLines];

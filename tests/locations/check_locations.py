@@ -6,7 +6,8 @@ a frame line the program's statement), each frame line a function of the
 executable.
 
 Runs the program once (standard input the given bytes, or a directory),
-takes the addresses from its report and asks addr2line where they are."""
+takes the addresses from its report and asks addr2line where they are: in
+the program, or in its debug file where it is shipped stripped."""
 import argparse
 import os
 import re
@@ -33,7 +34,8 @@ def failures(args):
     if not lines or lines[0] != location.group(1):
         yield f"the location line does not repeat the location: {report!r}"
         return
-    answer = subprocess.run([args.addr2line, "-f", "-C", "-e", args.program] + ["0x" + a.decode() for a in lines],
+    symbols = args.debug_file or args.program
+    answer = subprocess.run([args.addr2line, "-f", "-C", "-e", symbols] + ["0x" + a.decode() for a in lines],
                             stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
     places = list(zip(answer[0::2], answer[1::2]))  # (function, file:line) per address
 
@@ -81,6 +83,7 @@ def main():
     parser.add_argument("--stop-in", default="",
                         help="the runtime function the stop lies in; a frame line is then the statement itself")
     parser.add_argument("--addr2line", required=True)
+    parser.add_argument("--debug-file", default="", help="the stripped program's debug information")
     parser.add_argument("--emulator", default="")
     args = parser.parse_args()
     found = list(failures(args))

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """What an installation and each package hold, file by file: nothing
-missing, nothing more (no test programs, no internal headers). The ZIP's
-programs are PE32 console programs; the .deb of the programs depends on the
-C library alone.
+missing, nothing more (no test programs, no internal headers). The ZIPs'
+programs are PE32 console programs and their debug information is in a ZIP
+of its own; the .deb of the programs holds them stripped, depends on the C
+library alone, and has its debug information in a -dbgsym .deb; the
+runtime's .deb has its own description and depends on what a C++ program
+is built with.
 
 Each check prints PASS or FAIL with what differs."""
 import argparse
@@ -18,30 +21,52 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PROGRAMS = ["array_highest", "array_update", "bisect_lookup", "scan_lookup", "weekly_sales"]
 # The build type of the presets names one of the exported target files.
 CMAKE_PACKAGE = ["console_runtimeConfig.cmake", "console_runtimeConfigVersion.cmake",
-                 "console_runtime-targets.cmake", "console_runtime-targets-relwithdebinfo.cmake",
-                 "phone_book-targets.cmake", "phone_book-targets-relwithdebinfo.cmake"]
+                 "console_runtime-targets.cmake", "console_runtime-targets-relwithdebinfo.cmake"]
+PKG_CONFIG = ["console_runtime.pc", "console_runtime-phone_book.pc"]
+LIBRARIES = ["libconsole_runtime.a", "libconsole_runtime_phone_book.a"]
 PE32 = re.compile(r"^PE32 executable \(console\) Intel 80386, for MS Windows")
+MULTIARCH = "lib/x86_64-linux-gnu"
+DEBIAN_DOCUMENTS = ["copyright", "changelog.gz"]
 
 
 def public_headers():
-    headers = []
+    """The installed headers, below include/console_runtime/: each library's
+    own and the generated version header."""
+    headers = ["console_runtime/version.hpp"]
     for library in ("console_runtime", "phone_book"):
         root = os.path.join(SOURCE, library, "include")
         for folder, _, files in os.walk(root):
             headers += [os.path.relpath(os.path.join(folder, name), root) for name in files]
-    return headers
+    return [f"include/console_runtime/{header}" for header in headers]
 
 
 def programs_component(windows):
     if windows:
-        return [f"bin/{name}.exe" for name in PROGRAMS] + ["README.md"]
-    return [f"bin/{name}" for name in PROGRAMS] + ["share/doc/console-programs/README.md"]
+        return [f"bin/{name}.exe" for name in PROGRAMS] + ["README.md", "LICENSE", "CHANGELOG.md"]
+    return ([f"bin/{name}" for name in PROGRAMS] + ["share/doc/console-programs/README.md"]
+            + [f"share/man/man1/{name}.1.gz" for name in PROGRAMS]
+            + [f"share/doc/console-programs/{name}" for name in DEBIAN_DOCUMENTS]
+            + ["share/lintian/overrides/console-programs"])
 
 
-def development_component():
-    return ([f"include/{header}" for header in public_headers()]
-            + ["lib/libconsole_runtime.a", "lib/libphone_book.a"]
-            + [f"lib/cmake/console_runtime/{name}" for name in CMAKE_PACKAGE])
+def upstream_documents():
+    """The licence and the changes as they stand: beside the README in the
+    Linux install tree (in the .deb files in Debian's forms instead)."""
+    return ["share/doc/console-programs/LICENSE", "share/doc/console-programs/CHANGELOG.md"]
+
+
+def debug_component():
+    return [f"bin/{name}.debug" for name in PROGRAMS]
+
+
+def development_component(windows):
+    libdir = "lib" if windows else MULTIARCH
+    files = (public_headers() + [f"{libdir}/{name}" for name in LIBRARIES]
+             + [f"{libdir}/cmake/console_runtime/{name}" for name in CMAKE_PACKAGE]
+             + [f"{libdir}/pkgconfig/{name}" for name in PKG_CONFIG])
+    if windows:
+        return files + ["LICENSE", "CHANGELOG.md"]
+    return files + [f"share/doc/console-runtime-dev/{name}" for name in DEBIAN_DOCUMENTS]
 
 
 def files_below(root):
@@ -62,7 +87,7 @@ def difference(found, expected):
 def deb_files(deb):
     listing = subprocess.run(["dpkg-deb", "-c", deb], stdout=subprocess.PIPE, check=True, text=True).stdout
     names = [line.split(None, 5)[5] for line in listing.splitlines()]
-    return [name[len("./"):] for name in names if not name.endswith("/")]
+    return [name[len("./"):].split(" -> ")[0] for name in names if not name.endswith("/")]
 
 
 def deb_field(deb, field):
@@ -70,40 +95,70 @@ def deb_field(deb, field):
                           text=True).stdout.strip()
 
 
-def zip_checks(path, top):
-    with zipfile.ZipFile(path) as archive:
-        names = [name for name in archive.namelist() if not name.endswith("/")]
-        yield "the ZIP holds the five programs and the README", difference(
-            names, [f"{top}/{name}" for name in programs_component(windows=True)])
-        with tempfile.TemporaryDirectory() as folder:
-            for name in PROGRAMS:
-                member = f"{top}/bin/{name}.exe"
-                if member not in names:
-                    continue
-                archive.extract(member, folder)
-                kind = subprocess.run(["file", "-b", os.path.join(folder, member)], stdout=subprocess.PIPE,
-                                      check=True, text=True).stdout.strip()
-                yield f"{name}.exe is a PE32 console program for x86", "" if PE32.match(kind) else f"  {kind}\n"
+def file_kind(path):
+    return subprocess.run(["file", "-b", path], stdout=subprocess.PIPE, check=True, text=True).stdout.strip()
+
+
+def zip_checks(packages, version):
+    top = f"console-programs-{version}-windows-x86"
+    archives = {
+        "programs": (f"{top}.zip", programs_component(windows=True)),
+        "runtime for mingw": (f"console-runtime-dev-{version}-windows-x86.zip", development_component(windows=True)),
+        "debug information": (f"console-programs-debug-{version}-windows-x86.zip", debug_component()),
+    }
+    for what, (name, expected) in archives.items():
+        with zipfile.ZipFile(os.path.join(packages, name)) as archive:
+            names = [member for member in archive.namelist() if not member.endswith("/")]
+            yield f"the ZIP of the {what} holds exactly its files", difference(
+                names, [f"{top}/{file}" for file in expected])
+    with zipfile.ZipFile(os.path.join(packages, f"{top}.zip")) as archive, tempfile.TemporaryDirectory() as folder:
+        for name in PROGRAMS:
+            member = f"{top}/bin/{name}.exe"
+            if member not in archive.namelist():
+                continue
+            archive.extract(member, folder)
+            kind = file_kind(os.path.join(folder, member))
+            yield f"{name}.exe is a PE32 console program for x86", "" if PE32.match(kind) else f"  {kind}\n"
 
 
 def deb_checks(packages, version):
     programs = os.path.join(packages, f"console-programs_{version}_amd64.deb")
+    debug = os.path.join(packages, f"console-programs-dbgsym_{version}_amd64.deb")
     development = os.path.join(packages, f"console-runtime-dev_{version}_amd64.deb")
-    yield "the programs' .deb holds the programs under /usr/bin and the README", difference(
+    yield "the programs' .deb holds the programs, their manual pages and documents under /usr", difference(
         deb_files(programs), [f"usr/{name}" for name in programs_component(windows=False)])
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["dpkg-deb", "-x", programs, folder], check=True)
+        for name in PROGRAMS:
+            kind = file_kind(os.path.join(folder, "usr/bin", name))
+            yield f"/usr/bin/{name} is stripped", "" if kind.endswith(", stripped") else f"  {kind}\n"
     depends = deb_field(programs, "Depends")
     yield "the programs' .deb depends on the C library alone", (
         "" if re.fullmatch(r"libc6 \(>= [0-9.]+\)", depends) else f"  Depends: {depends}\n")
     recommends = deb_field(programs, "Recommends")
     yield "the programs' .deb recommends the locales", "" if recommends == "locales" else f"  {recommends}\n"
-    for deb, name in ((programs, "console-programs"), (development, "console-runtime-dev")):
+
+    debug_files = deb_files(debug)
+    build_ids = [name for name in debug_files if re.fullmatch(r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]+\.debug",
+                                                              name)]
+    yield "the -dbgsym .deb holds one debug file per program, by build ID, and its doc folder as a link", (
+        "" if len(build_ids) == len(PROGRAMS) and set(debug_files) - set(build_ids) == {
+            "usr/share/doc/console-programs-dbgsym"} else f"  {debug_files}\n")
+    yield "the -dbgsym .deb depends on exactly its programs' release", (
+        "" if deb_field(debug, "Depends") == f"console-programs (= {version})" else f"  {deb_field(debug, 'Depends')}\n")
+
+    for deb, name in ((programs, "console-programs"), (debug, "console-programs-dbgsym"),
+                      (development, "console-runtime-dev")):
         fields = (deb_field(deb, "Package"), deb_field(deb, "Version"), deb_field(deb, "Architecture"))
         yield f"{name}: name, version and architecture", (
             "" if fields == (name, version, "amd64") else f"  {fields}\n")
-    yield "the runtime's .deb holds the library, its headers and its CMake package under /usr", difference(
-        deb_files(development), [f"usr/{name}" for name in development_component()])
-    yield "the runtime's .deb needs nothing to be installed", (
-        "" if deb_field(development, "Depends") == "" else f"  Depends: {deb_field(development, 'Depends')}\n")
+    yield "the runtime's .deb holds the libraries in the multiarch folder, the headers below /usr/include/console_runtime", \
+        difference(deb_files(development), [f"usr/{name}" for name in development_component(windows=False)])
+    depends = deb_field(development, "Depends")
+    yield "the runtime's .deb depends on the C and C++ libraries' development files", (
+        "" if "libc6-dev" in depends and "libstdc++" in depends else f"  Depends: {depends}\n")
+    summaries = {deb_field(deb, "Description").splitlines()[0] for deb in (programs, development)}
+    yield "the two .deb files describe themselves apart", "" if len(summaries) == 2 else f"  {summaries}\n"
 
 
 def main():
@@ -114,10 +169,9 @@ def main():
     parser.add_argument("--packages", required=True, help="the folder the package presets fill")
     args = parser.parse_args()
 
-    whole_linux = programs_component(windows=False) + development_component()
-    whole_windows = programs_component(windows=True) + development_component()
+    whole_linux = programs_component(windows=False) + upstream_documents() + development_component(windows=False)
+    whole_windows = programs_component(windows=True) + debug_component() + development_component(windows=True)
     linux_top = f"console-programs-{args.version}-linux-x86_64"
-    windows_top = f"console-programs-{args.version}-windows-x86"
 
     def checks():
         yield "cmake --install of the Linux build", difference(files_below(args.linux_prefix), whole_linux)
@@ -126,7 +180,7 @@ def main():
             names = [member.name for member in archive.getmembers() if not member.isdir()]
         yield "the .tar.gz holds the whole Linux install tree", difference(
             names, [f"{linux_top}/{name}" for name in whole_linux])
-        yield from zip_checks(os.path.join(args.packages, f"{windows_top}.zip"), windows_top)
+        yield from zip_checks(args.packages, args.version)
         yield from deb_checks(args.packages, args.version)
 
     passed = failed = 0

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What a user of a release meets: `cmake --install` of the Linux and the
-# Windows build, the packages, and a program of their own built on the
-# installed runtime (examples/monthly_savings), each checked to the byte.
+# Windows build, the packages (their files, lintian, the debug information
+# that resolves a shipped program's report, the manual pages), and a
+# program of their own built on each installed runtime
+# (examples/monthly_savings), each checked to the byte.
 #
 # Needs the default and windows-x86 builds (.ci/run makes them first), and
 # root for installing the .deb files, which it removes again.
@@ -26,6 +28,23 @@ check_program() {  # program, [emulator, addr2line]
   python3 tests/locations/check_locations.py --program "$program" \
     --source examples/monthly_savings/monthly_savings.cpp --after "readReal(deposit);" --lines abc \
     --addr2line "$addr2line" --emulator "$emulator"
+}
+
+# A Windows program that starts with nothing beside it imports the system's
+# DLLs alone.
+check_windows_imports() {  # program
+  local imports
+  imports=$(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
+  [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || { echo "FAIL $1 imports $imports"; exit 1; }
+  echo "PASS $1 imports only the system's DLLs: $imports"
+}
+
+# The debug file of a program stripped in a .deb: by its build ID below
+# the root the -dbgsym .deb was unpacked into.
+debug_file_of() {  # root, program
+  local id
+  id=$(readelf -n "$2" | sed -n 's/.*Build ID: //p')
+  echo "$1/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
 }
 
 # Configures and builds monthly_savings in $work/build-$1; the rest are options
@@ -64,7 +83,12 @@ echo "== monthly_savings on the installed Windows runtime, under wine"
 # The cross toolchain finds packages below its own root only; the package's folder is named directly.
 build_example windows --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCMAKE_CXX_FLAGS="$strict" \
   -Dconsole_runtime_DIR="$work/windows/lib/cmake/console_runtime"
+check_windows_imports "$work/build-windows/monthly_savings.exe"
 check_program "$work/build-windows/monthly_savings.exe" wine i686-w64-mingw32-addr2line
+
+echo "== monthly_savings on the build tree's own CMake package"
+build_example build-tree -DCMAKE_CXX_FLAGS="$strict" -Dconsole_runtime_DIR="$PWD/build/default"
+check_program "$work/build-build-tree/monthly_savings"
 
 echo "== the packages"
 rm -rf build/packages
@@ -73,10 +97,62 @@ cmake --workflow --preset packages-windows-x86
 python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
   --windows-prefix "$work/windows" --packages build/packages
 
+echo "== lintian on every .deb: no error, no warning that is not overridden with its reason"
+lintian --fail-on error,warning --tag-display-limit 0 build/packages/*.deb
+echo "PASS lintian"
+
+echo "== the shipped programs' reports resolve with their debug files"
+shipped=$work/shipped
+mkdir -p "$shipped/linux" "$shipped/windows"
+for deb in build/packages/console-programs_"$version"_amd64.deb build/packages/console-programs-dbgsym_"$version"_amd64.deb; do
+  dpkg-deb -x "$deb" "$shipped/linux"
+done
+python3 tests/locations/check_locations.py --program "$shipped/linux/usr/bin/weekly_sales" \
+  --debug-file "$(debug_file_of "$shipped/linux" "$shipped/linux/usr/bin/weekly_sales")" \
+  --source programs/weekly_sales/weekly_sales.cpp --after "readReal(sales[day]);" --lines 1 2 abc --addr2line addr2line
+python3 tests/locations/check_locations.py --program "$shipped/linux/usr/bin/bisect_lookup" \
+  --debug-file "$(debug_file_of "$shipped/linux" "$shipped/linux/usr/bin/bisect_lookup")" \
+  --source programs/bisect_lookup/bisect_lookup.cpp --after "readLine(searchName);" --directory-input \
+  --addr2line addr2line
+# The debug ZIP unpacked over the programs' ZIP: each .debug beside its .exe.
+for zip in "console-programs-$version-windows-x86" "console-programs-debug-$version-windows-x86"; do
+  python3 -m zipfile -e "build/packages/$zip.zip" "$shipped/windows"
+done
+exe=$shipped/windows/console-programs-$version-windows-x86/bin
+python3 tests/locations/check_locations.py --program "$exe/weekly_sales.exe" --emulator wine \
+  --source programs/weekly_sales/weekly_sales.cpp --after "readReal(sales[day]);" --lines 1 2 abc \
+  --addr2line i686-w64-mingw32-addr2line
+python3 tests/locations/check_locations.py --program "$exe/bisect_lookup.exe" --emulator wine \
+  --source programs/bisect_lookup/bisect_lookup.cpp --after "readLine(searchName);" --directory-input \
+  --addr2line i686-w64-mingw32-addr2line
+
+echo "== the manual pages render without a warning"
+for page in "$shipped"/linux/usr/share/man/man1/*.1.gz; do
+  MANWIDTH=80 man --warnings -l "$page" >"$work/page" 2>"$work/page-warnings"
+  if [ -s "$work/page-warnings" ] || ! grep -q '^NAME' "$work/page"; then
+    echo "FAIL $page"; cat "$work/page-warnings"; exit 1
+  fi
+  echo "PASS $(basename "$page")"
+done
+
+echo "== a program on the runtime for mingw, from its ZIP, under wine"
+python3 -m zipfile -e "build/packages/console-runtime-dev-$version-windows-x86.zip" "$work/mingw"
+build_example mingw-zip --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCMAKE_CXX_FLAGS="$strict" \
+  -Dconsole_runtime_DIR="$work/mingw/console-programs-$version-windows-x86/lib/cmake/console_runtime"
+check_windows_imports "$work/build-mingw-zip/monthly_savings.exe"
+check_program "$work/build-mingw-zip/monthly_savings.exe" wine i686-w64-mingw32-addr2line
+
 echo "== monthly_savings on the unpacked .tar.gz"
 tar -xzf "build/packages/console-programs-$version-linux-x86_64.tar.gz" -C "$work"
 build_example tgz -DCMAKE_PREFIX_PATH="$work/console-programs-$version-linux-x86_64" -DCMAKE_CXX_FLAGS="$strict"
 check_program "$work/build-tgz/monthly_savings"
+
+echo "== monthly_savings built with pkg-config's flags on the unpacked .tar.gz"
+pkgconfig_path=$work/console-programs-$version-linux-x86_64/lib/x86_64-linux-gnu/pkgconfig
+# The flags are words, split as pkg-config gives them.
+g++ -std=c++20 -g $strict -Werror -o "$work/monthly_savings-pkg-config" examples/monthly_savings/monthly_savings.cpp \
+  $(PKG_CONFIG_PATH=$pkgconfig_path pkg-config --cflags --libs console_runtime)
+check_program "$work/monthly_savings-pkg-config"
 
 echo "== the .deb files, installed with apt-get"
 if [ "$(id -u)" -ne 0 ]; then
@@ -85,20 +161,26 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 remove_debs() {
   local deb
-  for deb in console-programs console-runtime-dev; do
+  for deb in console-programs-dbgsym console-programs console-runtime-dev; do
     if dpkg -s "$deb" >/dev/null 2>&1; then dpkg -r "$deb" >/dev/null; fi
   done
 }
 remove_debs  # an earlier run's, if one was left
 trap 'remove_debs; rm -rf "$work"' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./build/packages/console-programs_${version}_amd64.deb" \
-  "./build/packages/console-runtime-dev_${version}_amd64.deb"
+  "./build/packages/console-programs-dbgsym_${version}_amd64.deb" "./build/packages/console-runtime-dev_${version}_amd64.deb"
 # bisect_lookup from the package answers Kimura, and the rest of its table.
 printf 'Kimura\n' | /usr/bin/bisect_lookup >"$work/kimura"
 printf 'Enter the name to search for\r\nThe name Kimura is in the book\r\nThe number is 555-2377\r\n' \
   | cmp - "$work/kimura"
 echo "PASS /usr/bin/bisect_lookup answers Kimura"
 python3 tests/e2e/run_e2e.py --table tests/e2e/bisect_lookup_cases.py --program /usr/bin/bisect_lookup
+# With the -dbgsym package installed, addr2line finds the debug information
+# of the installed program by itself.
+python3 tests/locations/check_locations.py --program /usr/bin/weekly_sales --source programs/weekly_sales/weekly_sales.cpp \
+  --after "readReal(sales[day]);" --lines 1 2 abc --addr2line addr2line
+# The manual pages are where man looks.
+man -w bisect_lookup weekly_sales array_update array_highest scan_lookup
 # The runtime's package is found where the system keeps packages, with no prefix given.
 build_example usr -DCMAKE_CXX_FLAGS="$strict"
 check_program "$work/build-usr/monthly_savings"
