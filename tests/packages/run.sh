@@ -78,6 +78,9 @@ for form in "${forms[@]}"; do
   file -b "$work/build-linux-$name/monthly_savings" | grep -q -- "$kind" || { file "$work/build-linux-$name/monthly_savings"; exit 1; }
   check_program "$work/build-linux-$name/monthly_savings"
 done
+# What the README shows monthly_savings print (a position-independent build,
+# as the README's is).
+python3 tests/readme/check_readme.py --readme README.md --program monthly_savings="$work/build-linux-pie/monthly_savings"
 
 echo "== monthly_savings on the installed Windows runtime, under wine"
 # The cross toolchain finds packages below its own root only; the package's folder is named directly.

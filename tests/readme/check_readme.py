@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""What the README shows a program print is what it prints.
+
+Each checked block of README.md (an indented code block, or a fenced one)
+follows a comment line that says how to make it:
+
+  <!-- console: PROGRAM | LINE | LINE ... -->
+      the program on a terminal, each LINE typed when it waits for input;
+      the block is the screen, typed lines echoed where they were typed
+  <!-- report: PROGRAM | LINE ... -->
+      the program given the LINEs as its standard input (or "<PATH", the
+      file or folder PATH); the block is its report, from its first line
+  <!-- resolves: PROGRAM | LINE ... -->
+      the block's first line is a command given the report's addresses
+      (each 0x######## in it stands for the next address line of the report,
+      and a path ending in the program's name for the program given); the
+      rest is what the command prints
+  <!-- file: PATH -->
+      the block stands in the file PATH (of the source tree), line for line
+
+In a block, an address $######## stands for any address: the addresses
+are the build's own and change with any change of the code; "..." stands
+for any text, and a line of it alone for any lines; everything else must
+be as shown, line for line. PROGRAM is a name given with --program
+NAME=PATH; a block naming another program is not checked here.
+Exits with 1 when a block differs, or when no block was checked."""
+import argparse
+import os
+import pty
+import re
+import select
+import subprocess
+import sys
+import termios
+import time
+
+MARK = re.compile(r"^\s*<!-- (console|report|resolves|file): (.*?) -->$")
+ADDRESS = re.compile(r"\$[0-9A-F]{8}")
+REPORT_START = re.compile(r"Runtime error |An unhandled exception occurred at ")
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}[os.uname().machine]
+
+
+def blocks(readme):
+    """(kind, program, lines of input, block lines, README line number) of each marked block."""
+    lines = readme.splitlines()
+    for number, line in enumerate(lines):
+        mark = MARK.match(line)
+        if not mark:
+            continue
+        program, *given = [part.strip() for part in mark.group(2).split("|")]
+        at = number + 1
+        while at < len(lines) and not lines[at].strip():
+            at += 1
+        block = []
+        if at < len(lines) and lines[at].lstrip().startswith("```"):
+            at += 1
+            while at < len(lines) and not lines[at].lstrip().startswith("```"):
+                block.append(lines[at])
+                at += 1
+        else:
+            indent = len(lines[at]) - len(lines[at].lstrip()) if at < len(lines) else 0
+            while at < len(lines) and (lines[at].startswith(" " * indent) or not lines[at].strip()):
+                block.append(lines[at][indent:])
+                at += 1
+        while block and not block[-1].strip():
+            block.pop()
+        yield mark.group(1), program, given, block, number + 1
+
+
+def waits_for_input(pid, quiet):
+    """Whether the process is blocked in a read (of its terminal); where the
+    system does not say, whether it has been quiet for a while."""
+    try:
+        with open(f"/proc/{pid}/syscall") as state:
+            return state.read().split(" ")[0] == READ_SYSCALL
+    except OSError:
+        return quiet > 0.5
+
+
+def on_terminal(path, typed):
+    """The screen of a terminal the program runs on, each line typed once it
+    waits for input; the terminal echoes what is typed."""
+    pid, terminal = pty.fork()
+    if pid == 0:
+        attributes = termios.tcgetattr(0)
+        attributes[1] &= ~termios.OPOST  # the program's own line ends, as written
+        termios.tcsetattr(0, termios.TCSANOW, attributes)
+        os.execv(path, [path])
+    screen = b""
+    pending = [line.encode() + b"\n" for line in typed]
+    deadline = time.monotonic() + 60
+    last = time.monotonic()
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([terminal], [], [], 0.02)
+        if ready:
+            try:
+                data = os.read(terminal, 4096)
+            except OSError:  # the program has ended and closed the terminal
+                break
+            if not data:
+                break
+            screen += data
+            last = time.monotonic()
+        elif pending and waits_for_input(pid, time.monotonic() - last):
+            os.write(terminal, pending.pop(0))
+            last = time.monotonic()
+    os.waitpid(pid, 0)
+    os.close(terminal)
+    return screen.decode(errors="replace").replace("\r\n", "\n").replace("\r", "")
+
+
+def run(path, given):
+    if given and given[0].startswith("<"):
+        source = os.open(given[0][1:].strip(), os.O_RDONLY)  # a folder too
+        try:
+            return subprocess.run([path], stdin=source, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+        finally:
+            os.close(source)
+    data = "".join(line + "\n" for line in given).encode()
+    return subprocess.run([path], input=data, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+
+
+def report_of(output):
+    start = REPORT_START.search(output)
+    return output[start.start():].replace("\r\n", "\n") if start else ""
+
+
+def pattern_of(lines):
+    """A block as a pattern: any address for an address, any text for "...",
+    any lines for a line of "..." alone."""
+    parts = []
+    for line in lines:
+        if line.strip() == "...":
+            parts.append(r"(?:[^\n]*\n)*?")
+            continue
+        text = re.escape(line).replace(re.escape("..."), r"[^\n]*")
+        parts.append(re.sub(r"\\\$[0-9A-F]{8}", r"\\$[0-9A-F]{8}", text) + r"\n")
+    return re.compile("".join(parts))
+
+
+def matches(lines, text):
+    return pattern_of(lines).fullmatch(text.rstrip("\n") + "\n") is not None
+
+
+def differences(kind, path, given, block):
+    if kind == "console":
+        screen = on_terminal(path, given)
+        if not matches(block, screen):
+            yield f"the terminal shows\n{screen}"
+        return
+    report = report_of(run(path, given))
+    if kind == "report":
+        if not matches(block, report):
+            yield f"the report is\n{report}"
+        return
+    # The report's lines of addresses: the location, then each caller's call.
+    addresses = iter("0x" + line[3:11] for line in report.split("\n") if line.startswith("  $"))
+    command = re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0]).split()
+    # The program as the README names it (build/default/bin/NAME) is the one given.
+    command = [path if word.endswith("/" + os.path.basename(path)) else word for word in command]
+    answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
+    if not matches(block[1:], answer):
+        yield f"`{' '.join(command)}` prints\n{answer}"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--program", action="append", default=[], help="NAME=PATH")
+    args = parser.parse_args()
+    programs = dict(program.split("=", 1) for program in args.program)
+    with open(args.readme) as readme:
+        text = readme.read()
+    passed = failed = 0
+    source = os.path.dirname(os.path.abspath(args.readme))
+    for kind, program, given, block, line in blocks(text):
+        if kind == "file":
+            with open(os.path.join(source, program)) as file:
+                found = [] if "\n".join(block) in file.read() else [f"{program} holds no such lines"]
+        elif program in programs:
+            found = list(differences(kind, programs[program], given, block))
+        else:
+            continue
+        if found:
+            failed += 1
+            print(f"FAIL README.md:{line} ({kind} of {program}): shown\n" + "\n".join(block))
+            for difference in found:
+                print(difference)
+        else:
+            passed += 1
+            print(f"PASS README.md:{line} ({kind} of {program})")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed or passed == 0 else 0)
+
+
+if __name__ == "__main__":
+    main()
