@@ -34,7 +34,10 @@ enum class ReportForm {
   unhandledException,  // "An unhandled exception occurred at $...", exit code 217
 };
 
-// Program start and end.
+// Program start and end. startProgram comes first: it sets the traps and
+// the floating-point environment and chooses the report form. A program
+// that leaves it out is started by its first statement (or Real sum), in
+// the run-time error form.
 void startProgram(ReportForm form = ReportForm::runtimeError);
 [[noreturn]] void endProgram();  // flush, close, exit code 0
 

@@ -1,6 +1,7 @@
 #include "console_runtime/locale_order.hpp"
 
 #include "error_numbers.hpp"
+#include "platform/frame_records.hpp"
 #include "program.hpp"
 #include "run_error.hpp"
 #include "text_internals.hpp"
@@ -13,7 +14,7 @@ CollationText::CollationText(const Text& text)
 // The collation may need memory of its own; when there is none the program
 // stops, as it would for the read that brought the text.
 [[gnu::noinline]] int localeOrder(CollationText a, CollationText b) {
-  const std::optional<int> order = program().collation.localeOrder(a, b);
+  const std::optional<int> order = startedProgram(callersFrame()).collation.localeOrder(a, b);
   if (!order) stopAtCaller(outOfMemory);
   return *order;
 }

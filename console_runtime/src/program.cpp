@@ -23,10 +23,23 @@ Program& replaceProgram(Program& replacement) {
   return replaced;
 }
 
+namespace {
+
+void start(Program& starting, ReportForm form, const void* outermostFrame) {
+  starting.form = form;
+  starting.started = true;
+  starting.os.startProcess(stopOnTrap, outermostFrame);
+}
+
+}  // namespace
+
 // The caller's frame is the program's outermost, where frame walks end.
-[[gnu::noinline]] void startProgram(ReportForm form) {
-  program().form = form;
-  program().os.startProcess(stopOnTrap, callersFrame());
+[[gnu::noinline]] void startProgram(ReportForm form) { start(program(), form, callersFrame()); }
+
+Program& startedProgram(const void* callerFrame) {
+  Program& current = program();
+  if (!current.started) start(current, current.form, callerFrame);
+  return current;
 }
 
 void writeOutCStreams() { std::fflush(nullptr); }

@@ -18,6 +18,7 @@ struct Program {
   Collation& collation;
   TextChannel console;
   ReportForm form;
+  bool started = false;
 };
 
 // The running program: the system's own, on the system's platform and
@@ -26,6 +27,15 @@ Program& program();
 
 // Makes `replacement` the running program; gives the one it replaces.
 Program& replaceProgram(Program& replacement);
+
+// The running program, started: one that never called startProgram is
+// started by its first statement (or sum), as if it had called it there
+// with the form it has (the run-time error form, unless a test chose
+// another); `callerFrame`, the frame of the code that called the runtime,
+// is then where frame walks end. So the traps, the floating-point
+// environment and broken pipes as failed writes hold for every program from
+// its first use of the runtime on.
+Program& startedProgram(const void* callerFrame);
 
 // What a program wrote with the C library's streams (printf, or std::cout
 // in step with them), written out before the process ends, which would

@@ -1,9 +1,15 @@
 #include "console_runtime/real.hpp"
 
 #include "arithmetic/extended.hpp"
+#include "platform/frame_records.hpp"
+#include "program.hpp"
 
 namespace console_runtime {
 
-Real operator+(Real sum, double value) { return roundToDouble(Extended{double{sum}} + value); }
+// A sum beyond the double range stops the program, started or not.
+Real operator+(Real sum, double value) {
+  startedProgram(callersFrame());
+  return roundToDouble(Extended{double{sum}} + value);
+}
 
 }  // namespace console_runtime

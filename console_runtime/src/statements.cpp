@@ -1,13 +1,16 @@
 // The channel operations a program calls, on the running program's console.
 #include "console_runtime.hpp"
 #include "error_numbers.hpp"
+#include "platform/frame_records.hpp"
 #include "program.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {
 
 namespace {
-TextChannel& console() { return program().console; }
+// Written in a statement, the running program's console; a program not yet
+// started is started there.
+[[gnu::always_inline]] inline TextChannel& console() { return startedProgram(callersFrame()).console; }
 }  // namespace
 
 void writeText(int width, std::string_view text) { console().writeText(width, text); }

@@ -159,6 +159,7 @@ def differences(kind, path, given, block):
     # The program as the README names it (build/default/bin/NAME) is the one given.
     command = [path if word.endswith("/" + os.path.basename(path)) else word for word in command]
     answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
+    answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
     if not matches(block[1:], answer):
         yield f"`{' '.join(command)}` prints\n{answer}"
 

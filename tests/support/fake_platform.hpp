@@ -40,7 +40,7 @@ class FakePlatform final : public Platform {
   // Input as a file delivers it: 256 bytes per fetch.
   static std::deque<Chunk> asFile(const std::string& input, std::size_t chunkSize = 256);
 
-  void startProcess(TrapHandler, const void*) override {}
+  void startProcess(TrapHandler, const void*) override { ++starts; }
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char* bytes, std::int32_t count) override;
   bool outputIsMultiByteConsole() override { return multiByteConsole; }
@@ -51,6 +51,7 @@ class FakePlatform final : public Platform {
 
   std::deque<Chunk> input;  // what each fetch returns; empty = end of input
   int fetches = 0;
+  int starts = 0;  // of the process
   std::string output;  // everything written
   std::vector<std::string> writes;
   bool failWrites = false;

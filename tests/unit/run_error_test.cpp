@@ -122,6 +122,30 @@ TEST(CheckIO, DoesNothingWhenNothingFailed) {
   EXPECT_EQ(program.os.output, "Hall\r\n");
 }
 
+// A program that leaves out startProgram is started by its first statement
+// or sum, once, in the form it has.
+TEST(StartProgram, AProgramThatNeverCallsItIsStartedByItsFirstStatementOrSum) {
+  const std::vector<void (*)()> firsts = {
+      [] { writeText(0, "Hall"); },
+      [] { checkIO(); },
+      [] { static_cast<void>(Real{1} + 2.0); },
+      [] { static_cast<void>(localeOrder("Hall", "Pike")); },
+  };
+  for (std::size_t first = 0; first < firsts.size(); ++first) {
+    FakeProgram program{ReportForm::unhandledException};
+    firsts[first]();
+    EXPECT_EQ(program.os.starts, 1) << "statement " << first;
+    endLine();
+    checkIO();
+    EXPECT_EQ(program.os.starts, 1) << "statement " << first;
+    EXPECT_EQ(program.program.form, ReportForm::unhandledException);
+  }
+  FakeProgram started;
+  startProgram();
+  writeText(0, "Hall");
+  EXPECT_EQ(started.os.starts, 1);
+}
+
 TEST(EndProgram, FlushesAndExitsWithZero) {
   FakeProgram program;
   EXPECT_EQ(exitCodeOf([] {
