@@ -9,21 +9,24 @@ using namespace console_runtime;
 
 namespace c_streams {
 
-double number;
+double first, second;
 
 void main() {
   startProgram();
-  std::printf("printf, before the statements\n");
-  std::cout << "std::cout, before the statements\n";
-  writeText(0, "A number: ");
+  writeText(0, "Two numbers: ");
   checkIO();
   endWrite();
   checkIO();
-  readReal(number);
+  readReal(first);
   checkIO();
   skipLine();
   checkIO();
-  std::printf("printf, after them\n");
+  std::printf("printf, between the statements\n");
+  std::cout << "std::cout, between them\n";
+  readReal(second);
+  checkIO();
+  skipLine();
+  checkIO();
   endProgram();
 }
 

@@ -51,7 +51,7 @@ class FakePlatform final : public Platform {
 
   std::deque<Chunk> input;  // what each fetch returns; empty = end of input
   int fetches = 0;
-  int starts = 0;  // of the process
+  int starts = 0;      // of the process
   std::string output;  // everything written
   std::vector<std::string> writes;
   bool failWrites = false;
