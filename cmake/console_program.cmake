@@ -42,7 +42,7 @@ function(add_console_program name)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   elseif(NOT WIN32)
     target_compile_options(${name} PRIVATE -fno-pie)
-    target_link_options(${name} PRIVATE -no-pie -static)
+    target_link_options(${name} PRIVATE -static)  # at a fixed address, as -static links
   endif()
 endfunction()
 

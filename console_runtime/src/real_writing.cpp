@@ -83,8 +83,10 @@ void produceLeadingDigits(Extended magnitude, int integerDigits, std::string& di
   // The first 16 digits as one whole number. Near a power of ten the
   // quotient may land just outside 16 digits; the nearest 16-digit number
   // then prints the same.
-  const Extended leading =
-      std::clamp(floor(magnitude / approximatePowerOfTen(integerDigits - 16)), Extended{1e15L}, Extended{1e16L - 1});
+  constexpr Extended fewestLeading = 1e15L;
+  constexpr Extended mostLeading = 1e16L - 1;
+  const Extended quotient = floor(magnitude / approximatePowerOfTen(integerDigits - 16));
+  const Extended leading = quotient < fewestLeading ? fewestLeading : mostLeading < quotient ? mostLeading : quotient;
   auto n = static_cast<std::uint64_t>(leading);
   const auto sixteenth = static_cast<int>(n % 10);
   n /= 10;

@@ -172,7 +172,11 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
   const char* roundsSetting = std::getenv("COLLATION_ROUNDS");  // more, for a longer search
   const int rounds = roundsSetting ? std::atoi(roundsSetting) : 300;
   int installed = 0;
-  for (const auto& [locale, characters, quiet] : collationCases) {
+  for (const CollationCase& collationCase : collationCases) {
+    // Named, not bound: lambdas below use them, which clang before 16 refuses of bindings.
+    const char* const locale = collationCase.locale;
+    const std::vector<std::string>& characters = collationCase.characters;
+    const std::vector<std::string>& quiet = collationCase.quiet;
     if (!localeInstalled(locale)) continue;
     ++installed;
     const UserLocale user{locale};

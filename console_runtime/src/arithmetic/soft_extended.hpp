@@ -54,6 +54,17 @@ class SoftExtended {
     std::uint64_t significand = 0;
   };
 
+  // An operation whose faults go where the process sends them. Defined
+  // before the operators that use it: clang evaluates them at compile time
+  // only with its definition already seen.
+  template <typename Operation>
+  static constexpr SoftExtended checked(Operation operation, SoftExtended a, SoftExtended b) {
+    unsigned faults = 0;
+    const SoftExtended result = operation(a, b, faults);
+    if (faults != 0) raiseSoftExtendedFaults(faults);
+    return result;
+  }
+
  public:
   constexpr SoftExtended() = default;
   constexpr SoftExtended(int value) : SoftExtended(ofInteger(value < 0, magnitudeOf(value))) {}
@@ -224,14 +235,6 @@ class SoftExtended {
     }
     const SoftExtended chosen = aNan && (!bNan || (a.significand_ & ~quietBit) >= (b.significand_ & ~quietBit)) ? a : b;
     return ofBits(chosen.significand_ | quietBit, chosen.signAndExponent_);
-  }
-
-  template <typename Operation>
-  static constexpr SoftExtended checked(Operation operation, SoftExtended a, SoftExtended b) {
-    unsigned faults = 0;
-    const SoftExtended result = operation(a, b, faults);
-    if (faults != 0) raiseSoftExtendedFaults(faults);
-    return result;
   }
 
   std::uint64_t significand_ = 0;
