@@ -182,7 +182,7 @@ std::vector<std::string> ruleTexts(double value, int shown) {
 }
 
 void check(double value, int decimals) {
-  const std::string text = formatFixed(decimals, value);
+  const std::string text{formatFixed(decimals, value).view()};
   if (std::isnan(value) || std::isinf(value)) {
     const char* expected = std::isnan(value) ? "Nan" : value > 0 ? "+Inf" : "-Inf";
     if (text != expected) fail("an infinity or not-a-number with another text", value, decimals, text);

@@ -25,7 +25,7 @@ int main() {
       int decimals = 0;
       std::uint64_t bits = 0;
       std::sscanf(line.c_str() + 2, "%d %" SCNx64, &decimals, &bits);
-      std::cout << formatFixed(decimals, std::bit_cast<double>(bits)) << '\n';
+      std::cout << formatFixed(decimals, std::bit_cast<double>(bits)).view() << '\n';
     } else if (line.rfind("R ", 0) == 0) {
       const std::optional<Extended> value = convertToken(std::string_view{line}.substr(2));
       if (!value) {

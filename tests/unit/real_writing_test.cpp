@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "console_runtime.hpp"
 #include "fake_platform.hpp"
@@ -25,7 +26,7 @@ class FormatFixedTest : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FormatFixedTest, GivesTheText) {
   const FixedCase& c = GetParam();
-  EXPECT_EQ(formatFixed(c.decimals, c.value), c.text);
+  EXPECT_EQ(formatFixed(c.decimals, c.value).view(), c.text);
 }
 
 const FixedCase fourDecimals[] = {
@@ -129,6 +130,28 @@ TEST(WriteFixed, RightAlignsTheTextInTheWidth) {
   endLine();
   EXPECT_EQ(program.os.output, "      3.140.0000-12.5000 -12.5000  +Inf\r\n");
   EXPECT_EQ(ioResult(), 0);
+}
+
+// The count of integer digits, found in a table, is the one the rule's steps
+// give: 1, 10, 100, ... each multiplied out at run time, counted while the
+// magnitude reaches them. Checked at the doubles around every power of ten a
+// double can reach, where a count could be off by one, and at the ends.
+TEST(IntegerDigitCount, IsTheCountOfTheRulesSteps) {
+  const auto stepwise = [](Extended magnitude) {
+    int count = 0;
+    while (magnitude >= approximatePowerOfTen(count)) ++count;
+    return count;
+  };
+  std::vector<double> magnitudes = {0, std::numeric_limits<double>::denorm_min(), 0.5, 1,
+                                    std::numeric_limits<double>::max()};
+  for (int n = 0; n <= 308; ++n) {
+    double near = std::pow(10.0, n);
+    for (int step = 0; step < 3; ++step) near = std::nextafter(near, 0.0);
+    for (int step = 0; step < 7; ++step, near = std::nextafter(near, HUGE_VAL)) magnitudes.push_back(near);
+  }
+  for (const double magnitude : magnitudes) {
+    ASSERT_EQ(integerDigitCount(Extended{magnitude}), stepwise(Extended{magnitude})) << magnitude;
+  }
 }
 
 TEST(WriteFixed, DoesNothingWhileAFailureIsPending) {
