@@ -23,8 +23,8 @@ namespace {
 // Values of every form writeFixed knows: small, with a carry, 13 and 17
 // integer digits, below one, negative, and in exponent form up to the
 // largest double.
-constexpr double values[] = {905.75,  9.99996, 1234567890123.456, 12345678901234567.0, 0.00005, -3.25, 1e36,
-                             1e300, 1.7976931348623157e308};
+constexpr double values[] = {905.75, 9.99996, 1234567890123.456,     12345678901234567.0, 0.00005, -3.25,
+                             1e36,   1e300,   1.7976931348623157e308};
 
 // From 1e36 on writeFixed writes the exponent form, " 1.00000000000000E+036":
 // the same digits as "% .14E" and std::to_chars' scientific form.
