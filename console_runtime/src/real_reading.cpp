@@ -62,6 +62,46 @@ Extended scaledByPowerOfTen(Extended digits, std::int64_t power) {
   return digits;
 }
 
+// The rule's accumulation of a token's digits, "times ten plus the digit"
+// step by step in the extended format, with the steps that cannot change a
+// bit left out:
+// - while the digits are at most 19, every step is exact (below 10^19, so
+//   below 2^64), and they are summed in a 64-bit integer;
+// - once a product is 2^68 or more, its last place is worth 32 or more, and
+//   adding a digit (at most 9) rounds back to the product itself: from there
+//   on each step is only the product.
+class DigitSum {
+ public:
+  void add(int digit) {
+    if (count_ < exactDigits) {
+      exact_ = exact_ * 10 + static_cast<std::uint64_t>(digit);
+    } else if (count_ == exactDigits) {
+      value_ = static_cast<Extended>(exact_) * 10 + digit;
+    } else if (productsOnly_) {
+      value_ *= 10;
+    } else {
+      value_ *= 10;
+      if (value_ >= productsOnlyFrom) {
+        productsOnly_ = true;
+      } else {
+        value_ += digit;
+      }
+    }
+    ++count_;
+  }
+
+  Extended value() const { return count_ <= exactDigits ? static_cast<Extended>(exact_) : value_; }
+
+ private:
+  static constexpr int exactDigits = 19;
+  static constexpr Extended productsOnlyFrom = 0x1p68L;
+
+  int count_ = 0;
+  std::uint64_t exact_ = 0;
+  Extended value_ = 0;
+  bool productsOnly_ = false;
+};
+
 // A sign, "+" or "-", if one stands at `at`; true for "-".
 bool takeSign(std::string_view token, std::size_t& at) {
   if (at == token.size() || (token[at] != '+' && token[at] != '-')) return false;
@@ -91,13 +131,13 @@ std::optional<Extended> convertToken(std::string_view token) {
   std::size_t at = 0;
   while (at < token.size() && (token[at] == ' ' || token[at] == '\t')) ++at;
   const bool negative = takeSign(token, at);
-  Extended digits = 0;
+  DigitSum digits;
   int digitCount = 0;
   int fractionDigits = 0;
-  for (; at < token.size() && isDigit(token[at]); ++at, ++digitCount) digits = digits * 10 + (token[at] - '0');
+  for (; at < token.size() && isDigit(token[at]); ++at, ++digitCount) digits.add(token[at] - '0');
   if (at < token.size() && token[at] == '.') {
     for (++at; at < token.size() && isDigit(token[at]); ++at, ++digitCount, ++fractionDigits) {
-      digits = digits * 10 + (token[at] - '0');
+      digits.add(token[at] - '0');
     }
   }
   if (digitCount == 0) return std::nullopt;
@@ -112,7 +152,7 @@ std::optional<Extended> convertToken(std::string_view token) {
     if (negativeExponent) exponent = -exponent;
   }
   if (at != token.size()) return std::nullopt;
-  const Extended value = scaledByPowerOfTen(digits, exponent - fractionDigits);
+  const Extended value = scaledByPowerOfTen(digits.value(), exponent - fractionDigits);
   return negative ? -value : value;
 }
 

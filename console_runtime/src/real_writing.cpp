@@ -5,6 +5,7 @@
 #include "real_writing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -82,13 +83,27 @@ void carryInto(Digits& digits, std::size_t position) {
   ++digits[position];
 }
 
+// The integer part of a double's magnitude below 2^63, from its bits: the
+// same whole number the extended format's truncation gives, without
+// setting the x87's rounding mode for it.
+std::uint64_t integerPartOf(double magnitude) {
+  constexpr int significandBits = 52;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int exponent = static_cast<int>(bits >> significandBits & 0x7FF) - 1023;
+  if (exponent < 0) return 0;
+  assert(exponent < 63);
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << significandBits) - 1)) | std::uint64_t{1}
+                                                                                               << significandBits;
+  return exponent >= significandBits ? significand << (exponent - significandBits)
+                                     : significand >> (significandBits - exponent);
+}
+
 // Rule 4, up to 15 integer digits: all of them, most significant first.
-void produceIntegerDigits(Extended integerPart, Digits& digits) {
-  if (integerPart == 0) return;
-  assert(integerPart < powerOfTen(digitBudget));  // at most 15 digits
+void produceIntegerDigits(std::uint64_t integerPart, Digits& digits) {
+  assert(integerPart < 1'000'000'000'000'000);  // at most 15 digits
   char reversed[digitBudget];
   int count = 0;
-  for (auto n = static_cast<std::uint64_t>(integerPart); n != 0; n /= 10) reversed[count++] = char('0' + n % 10);
+  for (std::uint64_t n = integerPart; n != 0; n /= 10) reversed[count++] = char('0' + n % 10);
   while (count > 0) digits.push(reversed[--count]);
 }
 
@@ -147,7 +162,8 @@ void produceDecimalDigits(Extended fraction, int decimals, Digits& digits) {
 
 // Rules 4 to 6: the significant digits of a magnitude written with
 // `decimals` decimals.
-WorkDigits significantDigits(Extended magnitude, int decimals) {
+WorkDigits significantDigits(double magnitudeOfValue, int decimals) {
+  const Extended magnitude = Extended{magnitudeOfValue};
   WorkDigits work;
   const int integerDigits = integerDigitCount(magnitude);
   work.integerPositions += integerDigits;
@@ -155,10 +171,11 @@ WorkDigits significantDigits(Extended magnitude, int decimals) {
     produceLeadingDigits(magnitude, integerDigits, work.digits);
     return work;
   }
-  const Extended integerPart = trunc(magnitude);
+  const std::uint64_t integerPart = integerPartOf(magnitudeOfValue);
   produceIntegerDigits(integerPart, work.digits);
   const int computed = computedDecimals(integerDigits, decimals);
-  produceDecimalDigits(roundedFraction(magnitude - integerPart, computed, work.digits), computed, work.digits);
+  const Extended fraction = magnitude - static_cast<Extended>(integerPart);  // exact: the double's own bits
+  produceDecimalDigits(roundedFraction(fraction, computed, work.digits), computed, work.digits);
   return work;
 }
 
@@ -231,7 +248,7 @@ FixedText formatFixed(int decimals, double value) {
   }
   decimals = std::clamp(decimals, 0, maxDecimals);
   const bool negative = value < 0;
-  const WorkDigits work = significantDigits(fabs(Extended{value}), decimals);
+  const WorkDigits work = significantDigits(std::fabs(value), decimals);
   if (work.decimalExponent() > largestFixedExponent) return exponentForm(negative, work);
   return fixedForm(negative, work, decimals);
 }

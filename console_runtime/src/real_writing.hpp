@@ -14,9 +14,11 @@ namespace console_runtime {
 template <std::size_t capacity>
 class ShortText {
  public:
+  // The capacities hold the longest texts; a count that would go past one
+  // is a fault, caught here, and writes nothing outside the text.
   void push(char c) {
     assert(length_ < capacity);
-    bytes_[length_++] = c;
+    if (length_ < capacity) bytes_[length_++] = c;
   }
   void append(std::string_view text) {
     for (const char c : text) push(c);

@@ -19,7 +19,7 @@ namespace {
 
 // Bytes up to this code are blanks to the token reader: blanks, tabs, line
 // ends and other control codes.
-constexpr int lastBlank = 32;
+constexpr unsigned char lastBlank = 32;
 
 // Where the next line feed, carriage return or byte 26 stands in
 // [from, to), or `to` when there is none.
@@ -275,25 +275,32 @@ void TextChannel::takeLineEnd() {
 // above 32, at end of input, or at a byte 26, which it never takes. The
 // token is the bytes above code 32 from there, at most 255 of them; what
 // follows stays in the input for the skipLine that closes the statement.
-bool TextChannel::readToken(BoundedText& token) {
-  if (ioResult_ != 0) return false;
+std::optional<std::string_view> TextChannel::readToken(char* room) {
+  if (ioResult_ != 0) return std::nullopt;
   int next = peekByte();
-  if (next < 0 || next == endOfInputMarker) return ioResult_ == 0;  // empty, unless the read failed
+  if (next < 0 || next == endOfInputMarker) {  // empty, unless the read failed
+    return ioResult_ == 0 ? std::optional<std::string_view>{std::string_view{}} : std::nullopt;
+  }
   while (next >= 0 && next != endOfInputMarker && next <= lastBlank) {
     ++readPosition_;
     next = peekByte();
   }
-  if (next < 0) return false;  // a failed read, or input that ends after blanks
-  char bytes[tokenLimit];
+  if (next < 0) return std::nullopt;  // a failed read, or input that ends after blanks
   int length = 0;
-  // A full token asks for no further input.
-  while (length < tokenLimit && (next = peekByte()) > lastBlank) {
-    bytes[length++] = static_cast<char>(next);
-    ++readPosition_;
+  // The bytes above code 32 the buffer holds, taken a run at a time; a full
+  // token asks for no further input.
+  while (length < tokenLimit && (!bufferUsedUp() || fetch())) {
+    const char* const from = input_ + readPosition_;
+    const char* const to = from + std::min(endPosition_ - readPosition_, tokenLimit - length);
+    const char* const end = findFirstAtMost<lastBlank>(from, to);
+    const auto taken = static_cast<int>(end - from);
+    std::memcpy(room + length, from, static_cast<std::size_t>(taken));
+    length += taken;
+    readPosition_ += taken;
+    if (end != to) break;  // a blank, a line end or a byte 26 ends it
   }
-  if (ioResult_ != 0) return false;
-  token.assign({bytes, static_cast<std::size_t>(length)});
-  return true;
+  if (ioResult_ != 0) return std::nullopt;
+  return std::string_view{room, static_cast<std::size_t>(length)};
 }
 
 // Reading a number: 0 to begin with, and 0 without failure where the input
@@ -302,9 +309,10 @@ bool TextChannel::readToken(BoundedText& token) {
 // stops the program with 205.
 void TextChannel::readReal(double& value) {
   value = 0;
-  BoundedText token;
-  if (!readToken(token)) return;
-  const std::optional<Extended> converted = convertToken(token);
+  char room[tokenLimit];
+  const std::optional<std::string_view> token = readToken(room);
+  if (!token) return;
+  const std::optional<Extended> converted = convertToken(*token);
   if (!converted) {
     ioResult_ = invalidNumericFormat;
     return;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console_runtime/bounded_text.hpp"
@@ -87,10 +88,10 @@ class TextChannel {
   // The next byte, fetching when the buffer is used up; -1 at end of input
   // or after a failure. The byte 26 is delivered like any other.
   int peekByte();
-  // Passes over blanks and reads the token after them into `token`; false
-  // when there is none to convert (a failure, or input that ends after
-  // blanks).
-  bool readToken(BoundedText& token);
+  // Passes over blanks and reads the token after them into `room` (of
+  // tokenLimit bytes): the token, or nothing when there is none to convert
+  // (a failure, or input that ends after blanks).
+  std::optional<std::string_view> readToken(char* room);
 
   Platform* os_;
   char output_[bufferSize]{};

@@ -68,6 +68,8 @@ class SoftExtended {
  public:
   constexpr SoftExtended() = default;
   constexpr SoftExtended(int value) : SoftExtended(ofInteger(value < 0, magnitudeOf(value))) {}
+  // Exact: every whole number below 2^64 has its 64 bits.
+  explicit constexpr SoftExtended(std::uint64_t value) : SoftExtended(ofInteger(false, value)) {}
   constexpr SoftExtended(double value) {
     unsigned faults = 0;
     *this = ofDouble(value, faults);
