@@ -118,6 +118,15 @@ void strtoldToken(benchmark::State& state) {
   }
 }
 
+// The conversion alone, without the channel's reading of the token.
+void convertTokenAlone(benchmark::State& state) {
+  const std::string token = tokenOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const double value = roundToDouble(*convertToken(token));
+    benchmark::DoNotOptimize(value);
+  }
+}
+
 void fromCharsToken(benchmark::State& state) {
   const std::string token = tokenOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -135,6 +144,7 @@ BENCHMARK(toCharsValue)->DenseRange(0, lastValue);
 BENCHMARK(readRealToken)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251)->Arg(0);
 BENCHMARK(strtoldToken)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251)->Arg(0);
 BENCHMARK(fromCharsToken)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251)->Arg(0);
+BENCHMARK(convertTokenAlone)->Arg(1)->Arg(5)->Arg(17)->Arg(64)->Arg(251)->Arg(0);
 
 }  // namespace
 }  // namespace console_runtime::bench

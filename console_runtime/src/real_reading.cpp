@@ -22,6 +22,12 @@ constexpr std::int64_t highestPower = 309;
 constexpr std::int64_t lowestPower = -5000;
 static_assert(-lowestPower <= 2 * largestFactorPower, "two factors reach every power that is applied");
 
+// A value below 10^-4952 is below half the extended format's smallest
+// number (about 3.6e-4951): the rule's divisions end at 0 there, whatever
+// the digits, so they can be left out. The digits of a token of n digits
+// are below 10^n.
+constexpr std::int64_t belowEveryExtended = -4952;
+
 // Exponent digits past this magnitude make no difference either.
 constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
 
@@ -152,7 +158,8 @@ std::optional<Extended> convertToken(std::string_view token) {
     if (negativeExponent) exponent = -exponent;
   }
   if (at != token.size()) return std::nullopt;
-  const Extended value = scaledByPowerOfTen(digits.value(), exponent - fractionDigits);
+  const std::int64_t power = exponent - fractionDigits;
+  const Extended value = digitCount + power <= belowEveryExtended ? 0 : scaledByPowerOfTen(digits.value(), power);
   return negative ? -value : value;
 }
 
