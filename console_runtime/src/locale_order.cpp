@@ -14,7 +14,7 @@ CollationText::CollationText(const Text& text)
 // The collation may need memory of its own; when there is none the program
 // stops, as it would for the read that brought the text.
 [[gnu::noinline]] int localeOrder(CollationText a, CollationText b) {
-  const std::optional<int> order = startedProgram(callersFrame()).collation.localeOrder(a, b);
+  const std::optional<int> order = startedProgram().collation.localeOrder(a, b);
   if (!order) stopAtCaller(outOfMemory);
   return *order;
 }

@@ -36,11 +36,7 @@ void start(Program& starting, ReportForm form, const void* outermostFrame) {
 // The caller's frame is the program's outermost, where frame walks end.
 [[gnu::noinline]] void startProgram(ReportForm form) { start(program(), form, callersFrame()); }
 
-Program& startedProgram(const void* callerFrame) {
-  Program& current = program();
-  if (!current.started) start(current, current.form, callerFrame);
-  return current;
-}
+void startAt(Program& unstarted, const void* callerFrame) { start(unstarted, unstarted.form, callerFrame); }
 
 void writeOutCStreams() { std::fflush(nullptr); }
 

@@ -5,6 +5,7 @@
 
 #include "collation/collation.hpp"
 #include "console_runtime.hpp"
+#include "platform/frame_records.hpp"
 #include "platform/platform.hpp"
 #include "text_channel.hpp"
 
@@ -28,14 +29,22 @@ Program& program();
 // Makes `replacement` the running program; gives the one it replaces.
 Program& replaceProgram(Program& replacement);
 
-// The running program, started: one that never called startProgram is
-// started by its first statement (or sum), as if it had called it there
-// with the form it has (the run-time error form, unless a test chose
-// another); `callerFrame`, the frame of the code that called the runtime,
-// is then where frame walks end. So the traps, the floating-point
-// environment and broken pipes as failed writes hold for every program from
-// its first use of the runtime on.
-Program& startedProgram(const void* callerFrame);
+// Starts `unstarted` as startProgram would, with the form it has (the
+// run-time error form, unless a test chose another); frame walks end at
+// `callerFrame`.
+void startAt(Program& unstarted, const void* callerFrame);
+
+// Written in a runtime function, the running program, started: one that
+// never called startProgram is started by its first statement (or sum), as
+// if it had called it there, the frame of the code that called the runtime
+// being where frame walks end. So the traps, the floating-point environment
+// and broken pipes as failed writes hold for every program from its first
+// use of the runtime on.
+[[gnu::always_inline]] inline Program& startedProgram() {
+  Program& current = program();
+  if (!current.started) startAt(current, callersFrame());
+  return current;
+}
 
 // What a program wrote with the C library's streams (printf, or std::cout
 // in step with them), written out before the process ends, which would

@@ -8,7 +8,7 @@ namespace console_runtime {
 
 // A sum beyond the double range stops the program, started or not.
 Real operator+(Real sum, double value) {
-  startedProgram(callersFrame());
+  startedProgram();
   return roundToDouble(Extended{double{sum}} + value);
 }
 

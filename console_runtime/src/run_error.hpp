@@ -30,7 +30,7 @@ inline const void* callOf(const void* returnAddress) { return static_cast<const 
 // its own.
 [[gnu::always_inline]] [[noreturn]] inline void stopAtCaller(std::uint16_t number,
                                                              const SourcePosition* position = nullptr) {
-  stopAt(number, callOf(__builtin_return_address(0)), callersFrame(), position);
+  stopAt(number, callOf(returnAddress()), callersFrame(), position);
 }
 
 }  // namespace console_runtime

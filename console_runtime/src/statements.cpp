@@ -10,7 +10,7 @@ namespace console_runtime {
 namespace {
 // Written in a statement, the running program's console; a program not yet
 // started is started there.
-[[gnu::always_inline]] inline TextChannel& console() { return startedProgram(callersFrame()).console; }
+[[gnu::always_inline]] inline TextChannel& console() { return startedProgram().console; }
 }  // namespace
 
 void writeText(int width, std::string_view text) { console().writeText(width, text); }

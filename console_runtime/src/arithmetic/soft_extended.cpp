@@ -31,7 +31,7 @@ void deliverSoftExtendedFaults(TrapHandler handler) { faultHandler = handler; }
 // address); the walk starts in that operation's frame.
 [[gnu::noinline]] void raiseSoftExtendedFaults(unsigned faults) {
   if (faultHandler == nullptr) return;
-  faultHandler(trapOf(faults), static_cast<const char*>(__builtin_return_address(0)) - 1, callersFrame());
+  faultHandler(trapOf(faults), static_cast<const char*>(returnAddress()) - 1, callersFrame());
 }
 
 #if defined(CONSOLE_EXTENDED_IN_SOFTWARE)

@@ -1,17 +1,36 @@
 // Calling frames, where every function of the system keeps a frame pointer
 // to a record of the caller's frame and then the return address: on x86 the
 // saved frame pointer and the pushed return address, on AArch64 the frame
-// record of x29 and x30.
+// record of x29 and x30. WebAssembly keeps neither in memory: there the
+// host's stack stands in for both (platform/wasi/host_stack.*).
 #pragma once
 
 #include <cstdint>
+
+#if defined(__wasm__)
+#include "platform/wasi/host_stack.hpp"
+#endif
 
 namespace console_runtime {
 
 // Written in a runtime function, this is the frame of the code that called
 // it. Functions that use it are never inlined, so their frame is their own.
 [[gnu::always_inline]] inline const void* callersFrame() {
+#if defined(__wasm__)
+  return hostCallersFrame();
+#else
   return *static_cast<void* const*>(__builtin_frame_address(0));
+#endif
+}
+
+// Written in a runtime function that is never inlined: where it returns to
+// in the code that called it.
+[[gnu::always_inline]] inline const void* returnAddress() {
+#if defined(__wasm__)
+  return hostReturnAddress();
+#else
+  return __builtin_return_address(0);
+#endif
 }
 
 // Where the executable's code lies: [start, end).
