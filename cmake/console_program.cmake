@@ -27,6 +27,8 @@ function(add_console_program name)
   if(WIN32)
     windows_program_resources(${name} "${program_DESCRIPTION}")
     split_windows_debug_information(${name})
+  elseif(WASI)
+    return()  # a module: linked as WebAssembly always is, nothing to harden
   else()
     # Fortified calls need the optimizer, and are left to the sanitizers
     # where those check the same calls.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "memory/large_blocks.hpp"
+#include "memory/no_memory.hpp"
 
 namespace console_runtime {
 
@@ -45,7 +46,7 @@ void giveBack(char* block, std::size_t capacity) {
 }  // namespace
 
 Text::Text(std::string_view bytes) {
-  if (!append(bytes)) throw std::bad_alloc();
+  if (!append(bytes)) noMemoryForCopy();
 }
 
 Text::Text(const Text& other) : Text(other.view()) {}
@@ -55,7 +56,7 @@ Text::Text(Text&& other) noexcept { *this = std::move(other); }
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
   clear();
-  if (!append(other.view())) throw std::bad_alloc();
+  if (!append(other.view())) noMemoryForCopy();
   return *this;
 }
 

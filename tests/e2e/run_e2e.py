@@ -83,9 +83,11 @@ def fill_pipe(write_end):
     return filled
 
 
-def run_case(command, case, env):
+def run_case(command, case, env, limit_by_address_space=True):
     """Returns (output bytes, exit code, what the program or its checker
-    wrote to standard error)."""
+    wrote to standard error). A case's memory limit is the process's
+    address-space limit unless `limit_by_address_space` is false (the limit
+    is then in the environment for the program's host)."""
     stdin_fd, feeder = open_stdin(case)
     stdout_kind = case.get("stdout", "capture")
     reader = None
@@ -118,7 +120,7 @@ def run_case(command, case, env):
             os.close(1)
         import resource
         limit = case.get("memory_limit")
-        if limit:
+        if limit and limit_by_address_space:
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
         if stdout_kind == "size-limit":
             resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
@@ -218,6 +220,8 @@ def skip_reason(case, args):
         return "the checker's own address space does not fit under the limit"
     if case.get("memory_limit") and args.no_memory_limits:
         return args.no_memory_limits
+    if "closed" in (case.get("stdin"), case.get("stdout")) and args.no_closed_descriptors:
+        return args.no_closed_descriptors
     if case.get("unchecked") and args.checker:
         return case["unchecked"]
     return None
@@ -232,6 +236,10 @@ def main():
                         help="the system the program is built for, which the cases' \"only\" names")
     parser.add_argument("--checker", default="",
                         help="a tool the native program runs under, e.g. valgrind;-q;--error-exitcode=99")
+    parser.add_argument("--no-closed-descriptors", metavar="REASON", default="",
+                        help="skip the cases with a closed standard handle, for this reason")
+    parser.add_argument("--memory-limit-variable", metavar="NAME", default="",
+                        help="give a case's memory limit in this environment variable, not as an address-space limit")
     parser.add_argument("--no-memory-limits", metavar="REASON", default="",
                         help="skip the cases with a memory limit, for this reason (sanitizers reserve address "
                              "space beyond any)")
@@ -254,7 +262,9 @@ def main():
             skipped += 1
             continue
         case_env = dict(env, **case.get("env", {}))
-        output, code, errors = run_case(command, case, case_env)
+        if case.get("memory_limit") and args.memory_limit_variable:
+            case_env[args.memory_limit_variable] = str(case["memory_limit"])
+        output, code, errors = run_case(command, case, case_env, not args.memory_limit_variable)
         expected = case["output"]
         if code == case["exit"] and pattern_of(expected).match(output):
             print(f"PASS {case['name']}")

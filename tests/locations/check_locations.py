@@ -35,7 +35,10 @@ def failures(args):
         yield f"the location line does not repeat the location: {report!r}"
         return
     symbols = args.debug_file or args.program
-    answer = subprocess.run([args.addr2line, "-f", "-C", "-e", symbols] + ["0x" + a.decode() for a in lines],
+    addr2line = args.addr2line.split(";")  # the tool, and options of its own
+    if not any(option.startswith("--functions") for option in addr2line):
+        addr2line += ["-f", "-C"]
+    answer = subprocess.run(addr2line + ["-e", symbols] + ["0x" + a.decode() for a in lines],
                             stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
     places = list(zip(answer[0::2], answer[1::2]))  # (function, file:line) per address
 
@@ -82,7 +85,7 @@ def main():
     parser.add_argument("--directory-input", action="store_true", help="standard input a directory")
     parser.add_argument("--stop-in", default="",
                         help="the runtime function the stop lies in; a frame line is then the statement itself")
-    parser.add_argument("--addr2line", required=True)
+    parser.add_argument("--addr2line", required=True, help="the tool, and options of its own after \";\"")
     parser.add_argument("--debug-file", default="", help="the stripped program's debug information")
     parser.add_argument("--emulator", default="")
     args = parser.parse_args()
