@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "arithmetic/extended.hpp"
+#include "platform/descriptor_writes.hpp"
 #include "platform/frame_records.hpp"
 #include "platform/platform.hpp"
 #if defined(__i386__) || defined(__x86_64__)
@@ -117,21 +118,10 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  // A write cut short goes on with the rest: a non-blocking handle takes
-  // what fits, and a file at its size limit or a full disk then fails.
   WriteResult write(const char* bytes, std::int32_t count) override {
-    std::int32_t done = 0;
-    while (done < count) {
-      const ssize_t written = ::write(STDOUT_FILENO, bytes + done, static_cast<std::size_t>(count - done));
-      if (written > 0) {
-        done += static_cast<std::int32_t>(written);
-      } else if (written == 0) {
-        break;  // no progress: the channel sees a short write
-      } else if (errno != EINTR && !(wouldBlock(errno) && awaitReady(STDOUT_FILENO, POLLOUT))) {
-        return {done, true};
-      }
-    }
-    return {done, false};
+    return writeAll(STDOUT_FILENO, bytes, count, [](int error) {
+      return error == EINTR || (wouldBlock(error) && awaitReady(STDOUT_FILENO, POLLOUT));
+    });
   }
 
   bool outputIsMultiByteConsole() override { return false; }

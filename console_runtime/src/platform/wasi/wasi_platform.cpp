@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "arithmetic/extended.hpp"
+#include "platform/descriptor_writes.hpp"
 #include "platform/platform.hpp"
 #include "platform/wasi/host_stack.hpp"
 #include "platform/wasi/linux_errors.hpp"
@@ -44,18 +45,7 @@ class WasiPlatform final : public Platform {
   }
 
   WriteResult write(const char* bytes, std::int32_t count) override {
-    std::int32_t done = 0;
-    while (done < count) {
-      const ssize_t written = ::write(STDOUT_FILENO, bytes + done, static_cast<std::size_t>(count - done));
-      if (written > 0) {
-        done += static_cast<std::int32_t>(written);
-      } else if (written == 0) {
-        break;  // no progress: the channel sees a short write
-      } else if (errno != EINTR && errno != EAGAIN) {
-        return {done, true};
-      }
-    }
-    return {done, false};
+    return writeAll(STDOUT_FILENO, bytes, count, [](int error) { return error == EINTR || error == EAGAIN; });
   }
 
   bool outputIsMultiByteConsole() override { return false; }
