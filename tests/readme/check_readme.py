@@ -37,7 +37,7 @@ import time
 MARK = re.compile(r"^\s*<!-- (console|report|resolves|file): (.*?) -->$")
 ADDRESS = re.compile(r"\$[0-9A-F]{8}")
 REPORT_START = re.compile(r"Runtime error |An unhandled exception occurred at ")
-READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}[os.uname().machine]
+READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}.get(os.uname().machine)  # elsewhere: the quiet-time test
 
 
 def blocks(readme):
@@ -71,10 +71,12 @@ def waits_for_input(pid, quiet):
     """Whether the process is blocked in a read (of its terminal); where the
     system does not say, whether it has been quiet for a while."""
     try:
-        with open(f"/proc/{pid}/syscall") as state:
-            return state.read().split(" ")[0] == READ_SYSCALL
+        if READ_SYSCALL is not None:
+            with open(f"/proc/{pid}/syscall") as state:
+                return state.read().split(" ")[0] == READ_SYSCALL
     except OSError:
-        return quiet > 0.5
+        pass
+    return quiet > 0.5
 
 
 def on_terminal(path, typed):

@@ -66,6 +66,7 @@ class WasiPlatform final : public Platform {
     const int depth = hostStack(calls, hostStackLimit);
     int count = 0;
     for (int at = depthOf(frame) - 1; at >= outermostDepth_ - 1 && at >= 1 && count < max; --at) {
+      if (depth - at >= hostStackLimit) continue;  // beyond the calls the stack kept
       out[count++] = asReturnAddress(calls[depth - at]);
     }
     return count;
