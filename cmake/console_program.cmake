@@ -28,7 +28,12 @@ function(add_console_program name)
     windows_program_resources(${name} "${program_DESCRIPTION}")
     split_windows_debug_information(${name})
   elseif(WASI)
-    return()  # a module: linked as WebAssembly always is, nothing to harden
+    # A module: linked as WebAssembly always is, nothing to harden; the page
+    # (web/) shows it with its source and description.
+    set_property(GLOBAL APPEND PROPERTY CONSOLE_PAGE_PROGRAMS ${name})
+    set_property(GLOBAL PROPERTY CONSOLE_PAGE_SOURCE_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}/${name}.cpp)
+    set_property(GLOBAL PROPERTY CONSOLE_PAGE_DESCRIPTION_${name} "${program_DESCRIPTION}")
+    return()
   else()
     # Fortified calls need the optimizer, and are left to the sanitizers
     # where those check the same calls.

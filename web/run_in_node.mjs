@@ -6,7 +6,7 @@
 import { readFile } from 'node:fs/promises';
 import { WASI } from 'node:wasi';
 
-import { consoleHost } from './console_host.mjs';
+import { consoleHost } from './page/console_host.mjs';
 
 const path = process.argv[2];
 const bytes = new Uint8Array(await readFile(path));

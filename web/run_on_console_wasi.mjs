@@ -1,12 +1,12 @@
-// Runs a console program's module on the page's WASI (web/console_wasi.mjs)
+// Runs a console program's module on the page's WASI (web/page/console_wasi.mjs)
 // under node, standard input and output the process's own: the tables test
 // the page's WASI with it as they test node's.
 //   node web/run_on_console_wasi.mjs build/wasm32-wasi/bin/weekly_sales.wasm
 import { fstatSync, readSync, writeSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 
-import { consoleHost } from './console_host.mjs';
-import { consoleWasi, runToEnd } from './console_wasi.mjs';
+import { consoleHost } from './page/console_host.mjs';
+import { consoleWasi, runToEnd } from './page/console_wasi.mjs';
 
 const path = process.argv[2];
 const bytes = new Uint8Array(await readFile(path));

@@ -1,0 +1,33 @@
+// A program's run, in a Worker of its own so that its reads can wait for
+// the terminal. The page starts a Worker before it is needed, and it waits
+// for its program: a Run starts at once.
+//
+// From the page: { module, bytes, channel } (the compiled module, its bytes,
+// the input channel). To the page: { output } for each write, { reading }
+// when a read waits, then { exit } with the exit code, or { failure } with
+// what went wrong in the host.
+import { consoleHost } from './console_host.mjs';
+import { consoleWasi, runToEnd } from './console_wasi.mjs';
+import { readFromPage } from './input_channel.mjs';
+
+// A native process may grow to its address space; the module, to this.
+const maximumPages = 16384;  // 1 GiB
+
+globalThis.onmessage = async ({ data: { module, bytes, channel } }) => {
+  try {
+    const memory = new WebAssembly.Memory({ initial: 256, maximum: maximumPages });
+    const wasi = consoleWasi(memory, {
+      read: (into) => readFromPage(channel, into, (wanted) => postMessage({ reading: wanted })),
+      write: (data) => postMessage({ output: data }, [data.buffer]),
+      kind: () => 'characterDevice',
+    });
+    const instance = await WebAssembly.instantiate(module, {
+      wasi_snapshot_preview1: wasi,
+      env: { memory },
+      console_host: consoleHost(bytes, memory),
+    });
+    postMessage({ exit: runToEnd(instance) });
+  } catch (error) {
+    postMessage({ failure: String(error?.message ?? error) });
+  }
+};
