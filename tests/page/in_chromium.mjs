@@ -223,6 +223,8 @@ function chromiumPath() {
   throw new Error('no chromium on the PATH (Debian: apt-get install chromium)');
 }
 
+if (!options.native) console.log('no native build given: the page is compared with node only');
+else if (!existsSync(options.native)) console.log(`no native build in ${options.native}: the page is compared with node only`);
 const { chromium } = createRequire(join(resolve(options.npm), 'package.json'))('playwright-core');
 const { server, url } = await servePage(options.page, 0);
 // Chromium's sandbox cannot start as root; elsewhere it stays.
