@@ -47,15 +47,20 @@ function checked(response) {
 }
 
 function showSource(name, program) {
-  element('about').textContent = `${name}: ${program.description}.`;
   const list = element('source');
+  element('marked-note').hidden = true;
+  if (list.dataset.program === name) {
+    for (const line of list.querySelectorAll('.marked')) line.classList.remove('marked');
+    return;
+  }
+  list.dataset.program = name;
+  element('about').textContent = `${name}: ${program.description}.`;
   list.replaceChildren(...program.source.replace(/\n$/, '').split('\n').map((text) => {
     const line = document.createElement('li');
     line.textContent = text;
     return line;
   }));
   list.scrollTop = 0;
-  element('marked-note').hidden = true;
 }
 
 function markLine(name, line) {
@@ -81,7 +86,7 @@ async function run(name) {
   stop();
   const started = performance.now();
   const worker = spare ?? startWorker();
-  spare = startWorker();
+  spare = null;  // the next one is started once this run has shown its first prompt
   const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false };
   current = run;
   terminal.reset();
@@ -121,6 +126,7 @@ function noteFirstPrompt(started) {
   const now = performance.now();
   timings.firstPrompt ??= now;  // since the page's navigation began
   timings.runToFirstPrompt.push(now - started);
+  spare ??= startWorker();
 }
 
 function afterWrites(run, then) {

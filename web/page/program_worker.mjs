@@ -13,9 +13,11 @@ import { readFromPage } from './input_channel.mjs';
 // A native process may grow to its address space; the module, to this.
 const maximumPages = 16384;  // 1 GiB
 
+// Made while the Worker waits for its program.
+const memory = new WebAssembly.Memory({ initial: 256, maximum: maximumPages });
+
 globalThis.onmessage = async ({ data: { module, bytes, channel } }) => {
   try {
-    const memory = new WebAssembly.Memory({ initial: 256, maximum: maximumPages });
     const wasi = consoleWasi(memory, {
       read: (into) => readFromPage(channel, into, (wanted) => postMessage({ reading: wanted })),
       write: (data) => postMessage({ output: data }, [data.buffer]),
