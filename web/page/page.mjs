@@ -9,7 +9,7 @@ import { LineDiscipline } from './line_discipline.mjs';
 import { reportedLine } from './report_lines.mjs';
 
 const element = (id) => document.getElementById(id);
-const programs = new Map();  // name -> { description, module, bytes, source, map } once loaded
+const programs = new Map();  // name -> { description, loading, and once loaded module, bytes, source, map }
 let spare = null;  // a Worker started for the next run
 let current = null;  // the run on the terminal
 const timings = { firstPrompt: null, runToFirstPrompt: [] };
@@ -28,17 +28,20 @@ function startWorker() {
   return new Worker(new URL('./program_worker.mjs', import.meta.url), { type: 'module' });
 }
 
-async function load(name) {
+// A program's module (compiled once for the page), source and line map.
+function load(name) {
   const program = programs.get(name);
-  if (!program.module) {
+  program.loading ??= (async () => {
     const [bytes, source, map] = await Promise.all([
       fetch(`programs/${name}.wasm`).then(checked).then((response) => response.arrayBuffer()),
       fetch(`programs/${name}.cpp`).then(checked).then((response) => response.text()),
       fetch(`programs/${name}.lines.json`).then(checked).then((response) => response.json()),
     ]);
     Object.assign(program, { bytes: new Uint8Array(bytes), source, map, module: await WebAssembly.compile(bytes) });
-  }
-  return program;
+    return program;
+  })();
+  program.loading.catch(() => delete program.loading);  // tried again at the next Run
+  return program.loading;
 }
 
 function checked(response) {
