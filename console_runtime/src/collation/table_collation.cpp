@@ -1,0 +1,82 @@
+#include "collation/table_collation.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace console_runtime {
+
+namespace {
+
+const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+// The byte at `at`, a NUL past the end.
+int byteAt(std::string_view text, std::size_t at) {
+  return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+}
+
+bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
+
+}  // namespace
+
+std::optional<int> TableCollation::order(std::string_view a, std::string_view b) {
+  // Where the texts are the same bytes up to where both end, every level is
+  // equal.
+  const std::size_t shared =
+      static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  if ((shared != 0 && std::memchr(a.data(), '\0', shared) != nullptr) || byteAt(a, shared) == byteAt(b, shared))
+    return 0;
+  if (tables_.levels() == 0) return byteAt(a, shared) - byteAt(b, shared);
+  if (empty(a) || empty(b)) return int{!empty(a)} - int{!empty(b)};
+
+  const unsigned char *textA = bytesOf(a), *textB = bytesOf(b);
+  // A level counts positions by the rule set of the first text's first
+  // element, the first level by rule set 0's.
+  const std::int32_t first = tables_.element(textA, textA + a.size()).value;
+  for (unsigned level = 0; level < tables_.levels(); ++level) {
+    const bool position = (tables_.rules(level == 0 ? 0 : first, level) & LocaleTables::position) != 0;
+    walkA_.start(tables_, textA, textA + a.size(), level);
+    walkB_.start(tables_, textB, textB + b.size(), level);
+    const int order = position ? byPositions() : byWeights();
+    if (walkA_.failed() || walkB_.failed()) return std::nullopt;
+    if (order != 0) return order;
+  }
+  return 0;
+}
+
+// Weights compared pairwise: the one delivered after more weightless
+// elements is greater, then the one whose bytes are greater, then the
+// longer; the text whose weights run out first is smaller.
+int TableCollation::byPositions() {
+  LevelWeight weightA, weightB;
+  while (true) {
+    const bool moreA = walkA_.next(weightA), moreB = walkB_.next(weightB);
+    if (!moreA || !moreB) return int{moreA} - int{moreB};
+    if (weightA.count != weightB.count) return weightA.count > weightB.count ? 1 : -1;
+    const std::size_t length = std::min(weightA.length, weightB.length);
+    for (std::size_t i = 0; i < length; ++i) {
+      if (weightA.bytes[i] != weightB.bytes[i]) return weightA.bytes[i] - weightB.bytes[i];
+    }
+    if (weightA.length != weightB.length) return static_cast<int>(weightA.length) - static_cast<int>(weightB.length);
+  }
+}
+
+// The weight bytes of each text one after the other, compared as one string
+// each: where elements end does not matter.
+int TableCollation::byWeights() {
+  LevelWeight weightA{nullptr, 0, 0}, weightB{nullptr, 0, 0};
+  while (true) {
+    if (weightA.length == 0 && !walkA_.next(weightA)) weightA.length = 0;
+    if (weightB.length == 0 && !walkB_.next(weightB)) weightB.length = 0;
+    if (weightA.length == 0 || weightB.length == 0) return int{weightA.length != 0} - int{weightB.length != 0};
+    const std::size_t length = std::min(weightA.length, weightB.length);
+    for (std::size_t i = 0; i < length; ++i) {
+      if (weightA.bytes[i] != weightB.bytes[i]) return weightA.bytes[i] - weightB.bytes[i];
+    }
+    weightA.bytes += length;
+    weightA.length -= length;
+    weightB.bytes += length;
+    weightB.length -= length;
+  }
+}
+
+}  // namespace console_runtime
