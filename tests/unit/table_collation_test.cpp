@@ -175,6 +175,17 @@ class Texts {
     return text;
   }
 
+  // Of weak pieces other than digits: what most locales weigh nothing at
+  // their first level, at least `least` bytes of it.
+  std::string quietRun(std::size_t least) {
+    std::string text;
+    while (text.size() < least) {
+      const std::string& piece = one(alphabet_.weak);
+      if (piece != "1" && piece != "7") text += piece;
+    }
+    return text;
+  }
+
   std::string withRuns(unsigned pieces, unsigned longestRun) {
     std::string text;
     for (unsigned count = pieces; count > 0; --count) text += chance(25) ? run(longestRun) : any();
@@ -338,6 +349,14 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
       const std::string a = start + run + (round % 4 < 2 ? "" : "b"), b = texts.derived(a);
       collating.expectStrcollsSign(a, b, locale.name);
       collating.expectStrcollsSign(b, a, locale.name);
+      // Long stretches that weigh nothing at the first level, which later
+      // levels pass over at once where they weigh nothing either.
+      const std::string quiet = start + texts.quietRun(300 + 200 * static_cast<std::size_t>(round)),
+                        end = round % 4 < 2 ? "" : "b";
+      collating.expectStrcollsSign(quiet + end, texts.derived(quiet) + end, locale.name);
+      collating.expectStrcollsSign(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
+      collating.expectStrcollsSign(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
+      collating.expectStrcollsSign(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
       if (testing::Test::HasFatalFailure()) return;
     }
   }

@@ -40,11 +40,34 @@ class LevelWalk {
   LevelWalk& operator=(const LevelWalk&) = delete;
   ~LevelWalk();
 
-  // The text is [text, end) up to its first NUL.
-  void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level);
+  // The text is [text, end) up to its first NUL, read from `from`, an
+  // element's start; from anywhere but the start only at a level that has
+  // no backward elements.
+  void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
+             std::size_t from = 0);
   // The next element with a weight at the level; false at the end, or when
-  // a block finds no memory (then failed()).
-  bool next(LevelWeight& weight);
+  // a block finds no memory (then failed()). Forward bytes that are elements
+  // on their own are taken here, the rest by nextElement.
+  bool next(LevelWeight& weight) {
+    if (phase_ == Phase::reading) {
+      const auto size = static_cast<std::size_t>(end_ - text_);
+      while (at_ < size) {
+        const ByteElement& element = bytes_[text_[at_]];
+        if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
+        ++at_;
+        if ((element.kind & ByteElement::weighs) != 0) {
+          reread_ = at_;
+          weight = {element.weights + 1, element.weights[0], weightless_ + 1};
+          weightless_ = 0;
+          return true;
+        }
+        skipWeightless();
+      }
+    }
+    return nextElement(weight);
+  }
+  // A new text: what the walk learnt of the last one is forgotten.
+  void forget() { stretch_ = Stretch{}; }
   bool failed() const { return failed_; }
 
  private:
@@ -53,12 +76,25 @@ class LevelWalk {
 
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
   bool isBackward(std::int32_t value) const { return (tables_->rules(value, level_) & LocaleTables::backward) != 0; }
-  void readRun();
+  // A long stretch of weightless elements, found at one level, is passed
+  // over in one step at every later level where it weighs nothing either.
+  struct Stretch {
+    std::size_t from = 0, to = 0, elements = 0;
+    std::uint64_t any = 0, all = 0;  // the elements' signatures, or-ed and and-ed
+    bool bytes = false;              // whether each is a byte that is an element on its own
+  };
+  static constexpr std::size_t longStretch = 256;  // bytes
+
+  bool nextElement(LevelWeight& weight);
+  void skipWeightless();
+  void readRun(bool withStretch = true);
+  void checkpointsUpTo(std::size_t index);
   void checkpoint(std::size_t index, std::size_t at);
   const unsigned char* listElement(std::size_t number);
   bool deliver(const unsigned char* weights, LevelWeight& weight);
 
   LocaleTables* tables_ = nullptr;
+  const ByteElement* bytes_ = nullptr;
   const unsigned char* text_ = nullptr;
   const unsigned char* end_ = nullptr;
   unsigned level_ = 0;
@@ -68,12 +104,14 @@ class LevelWalk {
   std::size_t at_ = 0;      // the next element read forward
   std::size_t reread_ = 0;  // the re-read start
   std::uint64_t weightless_ = 0;
+  Stretch stretch_;
 
   // The run being delivered, and the list it is delivered from.
   const unsigned char* runEnd_ = nullptr;  // the weights of its last element
   const unsigned char* terminator_ = nullptr;
   std::size_t afterTerminator_ = 0;
   bool anyWeight_ = false;    // whether any of the run's elements weighs at the level
+  bool allSingle_ = true;     // whether every element of the list is one byte: then none is decoded again
   std::size_t listSize_ = 0;  // elements from the re-read start to the run's end
   std::size_t next_ = 0;      // the number in the list of the element to deliver next; 0: none
   std::size_t stride_ = 1;    // elements between checkpoints

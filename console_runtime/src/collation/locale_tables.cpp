@@ -66,6 +66,8 @@ constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 void LocaleTables::release() {
   std::free(cache_);
   cache_ = nullptr;
+  std::free(byteElements_);
+  byteElements_ = nullptr;
   levels_ = 0;
 }
 
@@ -99,6 +101,25 @@ bool LocaleTables::load(locale_t locale) {
     levels_ = 0;
     return false;
   }
+  byteElements_ = static_cast<ByteElement*>(std::calloc(256 * std::size_t{levels}, sizeof(ByteElement)));
+  if (byteElements_ == nullptr) {
+    levels_ = 0;
+    return false;
+  }
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    if (firstByte_[byte] >= 0) byteSignature_[byte] = signature(firstByte_[byte]);
+  }
+  for (unsigned level = 0; level < levels; ++level) {
+    for (unsigned byte = 1; byte < 256; ++byte) {
+      const std::int32_t value = firstByte_[byte];
+      if (value < 0) continue;
+      ByteElement& element = byteElements_[256 * level + byte];
+      element.weights = this->weights(value, level);
+      element.kind = static_cast<unsigned char>(
+          ByteElement::single | ((this->rules(value, level) & backward) != 0 ? ByteElement::backward : 0) |
+          (element.weights[0] != 0 ? ByteElement::weighs : 0));
+    }
+  }
   // Without room for it, every match is searched.
   cache_ = static_cast<CachedElement*>(std::calloc(cacheSize, sizeof(CachedElement)));
   return true;
@@ -119,6 +140,7 @@ bool LocaleTables::survey() {
   };
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::int32_t entry = firstByte_[byte];
+    reach_[byte] = 1;
     if (entry >= 0) {
       note(entry);
       continue;
@@ -144,6 +166,7 @@ bool LocaleTables::survey() {
       offset += record.size;
     }
     longestAfter_[byte] = static_cast<unsigned char>(longest > 7 ? 8 : longest);
+    reach_[byte] = static_cast<unsigned short>(1 + longest);
   }
   for (unsigned level = 0; level < levels_; ++level) {
     anyBackward_[level] = false;
@@ -152,6 +175,16 @@ bool LocaleTables::survey() {
     }
   }
   return true;
+}
+
+std::uint64_t LocaleTables::signature(std::int32_t value) const {
+  std::uint64_t bits = 0;
+  for (unsigned level = 0; level < levels_; ++level) {
+    const std::uint64_t weighs = weights(value, level)[0] != 0 ? 1 : 0,
+                        isBackward = (rules(value, level) & backward) != 0 ? 2 : 0;
+    bits |= (weighs | isBackward) << (2 * level);
+  }
+  return bits;
 }
 
 // A match depends only on the bytes its list's longest sequence covers, so
@@ -174,13 +207,14 @@ CollationElement LocaleTables::search(const unsigned char* at, const unsigned ch
     const Record record = Record::at(extra_, offset);
     std::uint64_t bytes;
     if (record.value >= 0) {
-      if (record.length == 0) return {record.value, 1};
+      if (record.length == 0) return {record.value, 1, signature(record.value)};
       if (end - after >= static_cast<std::ptrdiff_t>(record.length) &&
           std::memcmp(after, record.bytes, record.length) == 0)
-        return {record.value, 1 + record.length};
+        return {record.value, 1 + record.length, signature(record.value)};
     } else if (bigEndian(after, end, record.length, bytes) && bytes >= record.low() && bytes <= record.high()) {
       const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
-      return {load32(indirect_ + 4 * (base + (bytes - record.low()))), 1 + record.length};
+      const std::int32_t value = load32(indirect_ + 4 * (base + (bytes - record.low())));
+      return {value, 1 + record.length, signature(value)};
     }
     offset += record.size;
   }

@@ -15,6 +15,19 @@ namespace console_runtime {
 struct CollationElement {
   std::int32_t value;    // where its weights are, and its rule set
   std::uint32_t length;  // in bytes
+  // Per level from the first, two bits: whether it weighs there, and
+  // whether it is compared from the end there.
+  std::uint64_t signature;
+};
+
+// What a byte that is an element on its own is at one level, looked up at
+// once: a text is mostly such bytes.
+struct ByteElement {
+  static constexpr unsigned char single = 1;    // the byte is an element on its own
+  static constexpr unsigned char backward = 2;  // compared from the end at the level
+  static constexpr unsigned char weighs = 4;    // with a weight at the level
+  const unsigned char* weights;
+  unsigned char kind;
 };
 
 class LocaleTables {
@@ -40,7 +53,7 @@ class LocaleTables {
   // reaches past `end` or a NUL.
   CollationElement element(const unsigned char* at, const unsigned char* end) {
     const std::int32_t entry = firstByte_[*at];
-    if (entry >= 0) return {entry, 1};
+    if (entry >= 0) return {entry, 1, byteSignature_[*at]};
     return fromList(at, end, static_cast<std::uint32_t>(-entry));
   }
 
@@ -53,11 +66,21 @@ class LocaleTables {
   }
 
   unsigned char rules(std::int32_t value, unsigned level) const { return rules_[ruleSet(value) * levels_ + level]; }
+  static bool weighsAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 1) != 0; }
+  static bool backwardAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 2) != 0; }
+  std::uint64_t byteSignature(unsigned char byte) const { return byteSignature_[byte]; }
+
+  // How many bytes from one the element that starts with `byte` depends on.
+  unsigned reach(unsigned char byte) const { return reach_[byte]; }
+
+  // Per byte, at `level`; a NUL and a byte that starts a list are not single.
+  const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
+
   // Whether any element is compared from the end at `level`.
   bool anyBackward(unsigned level) const { return level < maxLevels && anyBackward_[level]; }
 
  private:
-  static constexpr unsigned maxLevels = 32;
+  static constexpr unsigned maxLevels = 32;  // two bits each in a signature
   static constexpr unsigned cacheSize = 4096;
   struct CachedElement {
     std::uint64_t window;  // the bytes the match depends on; 0 for none
@@ -68,6 +91,7 @@ class LocaleTables {
   CollationElement fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list);
   CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
   bool survey();
+  std::uint64_t signature(std::int32_t value) const;
   void release();
 
   unsigned levels_ = 0;
@@ -80,8 +104,11 @@ class LocaleTables {
   // sequence has (a match depends on no more), or more than 7 for a list
   // whose matches are not cached.
   unsigned char longestAfter_[256] = {};
+  unsigned short reach_[256] = {};
+  std::uint64_t byteSignature_[256] = {};
   bool anyBackward_[maxLevels] = {};
   CachedElement* cache_ = nullptr;  // recent matches from lists, by their bytes
+  ByteElement* byteElements_ = nullptr;
 };
 
 }  // namespace console_runtime

@@ -18,6 +18,19 @@ bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
 
 }  // namespace
 
+// Where the elements that both texts share end: the start of the first
+// element of `text` whose match may depend on a byte beyond the `shared`
+// bytes the texts have in common.
+std::size_t TableCollation::commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared) {
+  std::size_t at = 0;
+  while (at < shared) {
+    const unsigned reach = tables_.reach(text[at]);
+    if (at + reach > shared) break;
+    at += reach == 1 ? 1 : tables_.element(text + at, end).length;
+  }
+  return at;
+}
+
 std::optional<int> TableCollation::order(std::string_view a, std::string_view b) {
   // Where the texts are the same bytes up to where both end, every level is
   // equal.
@@ -32,10 +45,22 @@ std::optional<int> TableCollation::order(std::string_view a, std::string_view b)
   // A level counts positions by the rule set of the first text's first
   // element, the first level by rule set 0's.
   const std::int32_t first = tables_.element(textA, textA + a.size()).value;
+  walkA_.forget();
+  walkB_.forget();
+  std::size_t common = 0;
+  bool commonFound = false;
   for (unsigned level = 0; level < tables_.levels(); ++level) {
     const bool position = (tables_.rules(level == 0 ? 0 : first, level) & LocaleTables::position) != 0;
-    walkA_.start(tables_, textA, textA + a.size(), level);
-    walkB_.start(tables_, textB, textB + b.size(), level);
+    // A level read forward only delivers the same weights from both texts'
+    // common elements: it can start after them.
+    std::size_t from = 0;
+    if (!tables_.anyBackward(level) && shared >= longCommonStart) {
+      if (!commonFound) common = commonElements(textA, textA + a.size(), shared);
+      commonFound = true;
+      from = common;
+    }
+    walkA_.start(tables_, textA, textA + a.size(), level, from);
+    walkB_.start(tables_, textB, textB + b.size(), level, from);
     const int order = position ? byPositions() : byWeights();
     if (walkA_.failed() || walkB_.failed()) return std::nullopt;
     if (order != 0) return order;

@@ -21,7 +21,10 @@ class TableCollation {
   std::optional<int> order(std::string_view a, std::string_view b);
 
  private:
-  int levelOrder(bool position);
+  // A common start shorter than this is read at every level.
+  static constexpr std::size_t longCommonStart = 64;
+
+  std::size_t commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared);
   int byPositions();
   int byWeights();
 
