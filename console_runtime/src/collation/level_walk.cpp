@@ -231,13 +231,12 @@ void LevelWalk::checkpointsUpTo(std::size_t index) {
 
 // Every stride_th element of the list gets one; when they are all taken,
 // every other one is given up and the stride doubles.
-void LevelWalk::checkpoint(std::size_t index, std::size_t at) {
-  if (index % stride_ != 0) return;
+void LevelWalk::addCheckpoint(std::size_t index, std::size_t at) {
   if (checkpoints_ == checkpointRoom) {
     for (std::size_t kept = 0; kept < checkpointRoom / 2; ++kept) checkpointAt_[kept] = checkpointAt_[2 * kept];
     checkpoints_ = checkpointRoom / 2;
     stride_ *= 2;
-    if (index % stride_ != 0) return;
+    if ((index & (stride_ - 1)) != 0) return;
   }
   checkpointAt_[checkpoints_++] = at;
 }
@@ -260,6 +259,12 @@ const unsigned char* LevelWalk::listElement(std::size_t number) {
     const std::size_t first = block * stride_;
     const std::size_t count = listSize_ - first < stride_ ? listSize_ - first : stride_;
     for (std::size_t i = 0; i < count; ++i) {
+      const ByteElement& byte = bytes_[text_[at]];
+      if ((byte.kind & ByteElement::single) != 0) {
+        blockWeights_[i] = byte.weights;
+        ++at;
+        continue;
+      }
       const CollationElement element = tables_->element(text_ + at, end_);
       blockWeights_[i] = tables_->weights(element.value, level_);
       at += element.length;

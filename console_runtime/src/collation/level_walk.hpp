@@ -64,6 +64,17 @@ class LevelWalk {
         skipWeightless();
       }
     }
+    if (phase_ == Phase::runBack && allSingle_) {
+      while (next_ != 0) {
+        const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
+        if (weights[0] != 0) {
+          weight = {weights + 1, weights[0], weightless_ + 1};
+          weightless_ = 0;
+          return true;
+        }
+        ++weightless_;
+      }
+    }
     return nextElement(weight);
   }
   // A new text: what the walk learnt of the last one is forgotten.
@@ -89,7 +100,10 @@ class LevelWalk {
   void skipWeightless();
   void readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
-  void checkpoint(std::size_t index, std::size_t at);
+  void checkpoint(std::size_t index, std::size_t at) {
+    if ((index & (stride_ - 1)) == 0) addCheckpoint(index, at);
+  }
+  void addCheckpoint(std::size_t index, std::size_t at);
   const unsigned char* listElement(std::size_t number);
   bool deliver(const unsigned char* weights, LevelWeight& weight);
 
@@ -114,7 +128,7 @@ class LevelWalk {
   bool allSingle_ = true;     // whether every element of the list is one byte: then none is decoded again
   std::size_t listSize_ = 0;  // elements from the re-read start to the run's end
   std::size_t next_ = 0;      // the number in the list of the element to deliver next; 0: none
-  std::size_t stride_ = 1;    // elements between checkpoints
+  std::size_t stride_ = 1;    // elements between checkpoints, a power of two
   std::size_t checkpoints_ = 0;
   std::size_t checkpointAt_[checkpointRoom] = {};
   // The block decoded last: the weights of its elements.
