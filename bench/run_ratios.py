@@ -18,9 +18,11 @@ bisect_lookup reading one line of 16, 64 and 256 MiB against a floor that
 only reads standard input 256 bytes at a time, and its peak memory (the
 process's maximum resident set) against the line's length; a line of 1 MiB
 against that floor linked like bisect_lookup, and against one that keeps the
-line in a buffer realloc doubles. In en_US.UTF-8, a name followed by a run
-of characters the locale ignores at its first levels, at two lengths: the
-collation must stay linear in the line.
+line in a buffer realloc doubles. A name followed by a run of what the
+locale ignores at its first levels (en_US.UTF-8, zh_CN.GBK), and two long
+lines that tie at the first level compared by compare_lines (en_US.UTF-8,
+fr_CA.UTF-8, zh_CN.GBK), at two lengths: the collation must stay within
+three times the read-only floor and linear in the line.
 
 Under wine (the bench-windows-x86 preset): bisect_lookup.exe reading a line
 of 64 MiB against a mingw floor that only reads with ReadFile, whose reads
