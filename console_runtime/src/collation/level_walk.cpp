@@ -110,35 +110,38 @@ void LevelWalk::skipWeightless() {
     return;
   }
   const std::size_t from = at_;
-  const auto size = static_cast<std::size_t>(end_ - text_);
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
   std::uint64_t any = 0, all = ~std::uint64_t{0};
-  std::size_t elements = 0;
-  bool bytes = true;
-  while (at_ < size) {
-    const unsigned char byte = text_[at_];
-    const unsigned char kind = bytes_[byte].kind;
-    std::uint64_t signature;
-    std::size_t length = 1;
-    if ((kind & ByteElement::single) != 0) {
-      if ((kind & (ByteElement::backward | ByteElement::weighs)) != 0) break;
-      signature = tables_->byteSignature(byte);
-    } else {
-      if (byte == 0) break;
-      const CollationElement element = tables_->element(text_ + at_, end_);
-      if (LocaleTables::weighsAt(element.signature, level_) || LocaleTables::backwardAt(element.signature, level_))
-        break;
-      signature = element.signature;
-      length = element.length;
-      bytes = false;
+  std::size_t elements = 0, at = at_;
+  bool single = true;
+  while (at < size) {
+    // Bytes that are elements on their own, as many as come.
+    const std::size_t first = at;
+    while (at < size && (bytes[text[at]].kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) ==
+                            ByteElement::single) {
+      const std::uint64_t signature = tables_->byteSignature(text[at]);
+      any |= signature;
+      all &= signature;
+      ++at;
     }
-    any |= signature;
-    all &= signature;
-    at_ += length;
+    elements += at - first;
+    if (at == size) break;
+    const unsigned char byte = text[at];
+    if ((bytes[byte].kind & ByteElement::single) != 0 || byte == 0) break;
+    const CollationElement element = tables_->element(text + at, end_);
+    if (LocaleTables::weighsAt(element.signature, level_) || LocaleTables::backwardAt(element.signature, level_)) break;
+    any |= element.signature;
+    all &= element.signature;
+    at += element.length;
     ++elements;
+    single = false;
   }
+  at_ = at;
   weightless_ += elements;
   if (at_ - from >= longStretch && at_ - from > stretch_.to - stretch_.from)
-    stretch_ = {from, at_, elements, any, all, bytes};
+    stretch_ = {from, at_, elements, any, all, single};
 }
 
 // The run that starts at at_, read forward once: its length, its last
@@ -163,56 +166,76 @@ void LevelWalk::readRun(bool withStretch) {
     at += tables_->element(text_ + at, end_).length;
   }
   const std::size_t before = index;
-  const auto size = static_cast<std::size_t>(end_ - text_);
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
   terminator_ = nullptr;
-  bool checkpointsLeftOut = false;
+  bool checkpointsLeftOut = false, anyWeight = false;
+  const unsigned char* runEnd = nullptr;
   static constexpr unsigned char noWeight[] = {0};
+  const bool stretchHere = withStretch && stretch_.elements != 0 && stretch_.from >= at &&
+                           !LocaleTables::weighsAt(stretch_.any, level_) &&
+                           LocaleTables::backwardAt(stretch_.all, level_);
+  // Lays the checkpoints of `count` elements of a byte each from `at` on.
+  const auto checkpointBytes = [this](std::size_t from, std::size_t fromAt, std::size_t count) {
+    if (allSingle_) return;
+    for (std::size_t laid = (from + stride_ - 1) / stride_ * stride_; laid < from + count; laid += stride_)
+      checkpoint(laid, fromAt + (laid - from));
+  };
   while (at < size) {
-    if (at == stretch_.from && withStretch && stretch_.elements != 0 && !LocaleTables::weighsAt(stretch_.any, level_) &&
-        LocaleTables::backwardAt(stretch_.all, level_)) {
-      if (stretch_.bytes) {  // their checkpoints are known
-        if (!allSingle_) {
-          for (std::size_t laid = (index + stride_ - 1) / stride_ * stride_; laid < index + stretch_.elements;
-               laid += stride_)
-            checkpoint(laid, at + (laid - index));
-        }
+    if (stretchHere && at == stretch_.from) {
+      if (stretch_.bytes) {
+        checkpointBytes(index, at, stretch_.elements);
       } else {
         if (allSingle_) checkpointsUpTo(index);
         checkpointsLeftOut = true;
       }
       index += stretch_.elements;
       at = stretch_.to;
-      runEnd_ = noWeight;
+      runEnd = noWeight;
       continue;
     }
-    const ByteElement& byte = bytes_[text_[at]];
-    std::size_t length = 1;
-    const unsigned char* weights = byte.weights;
-    if ((byte.kind & ByteElement::single) != 0) {
-      if ((byte.kind & ByteElement::backward) == 0) {
-        terminator_ = weights;
-        afterTerminator_ = at + 1;
+    // Backward bytes that are elements on their own, up to the stretch.
+    const std::size_t limit = stretchHere && stretch_.from > at ? stretch_.from : size, first = at;
+    unsigned char kinds = 0;
+    while (at < limit) {
+      const unsigned char kind = bytes[text[at]].kind;
+      if ((kind & (ByteElement::single | ByteElement::backward)) != (ByteElement::single | ByteElement::backward))
         break;
-      }
-      if (!allSingle_) checkpoint(index, at);
-    } else {
-      if (text_[at] == 0) break;
-      const CollationElement element = tables_->element(text_ + at, end_);
-      weights = tables_->weights(element.value, level_);
-      if (!isBackward(element.value)) {
-        terminator_ = weights;
-        afterTerminator_ = at + element.length;
-        break;
-      }
-      if (allSingle_) checkpointsUpTo(index);
-      checkpoint(index, at);
-      length = element.length;
+      kinds |= kind;
+      ++at;
     }
-    anyWeight_ = anyWeight_ || weights[0] != 0;
-    runEnd_ = weights;
-    at += length;
+    if (at != first) {
+      checkpointBytes(index, first, at - first);
+      index += at - first;
+      anyWeight = anyWeight || (kinds & ByteElement::weighs) != 0;
+      runEnd = bytes[text[at - 1]].weights;
+      continue;
+    }
+    if (at == limit) continue;
+    const ByteElement& byte = bytes[text[at]];
+    if ((byte.kind & ByteElement::single) != 0) {  // forward
+      terminator_ = byte.weights;
+      afterTerminator_ = at + 1;
+      break;
+    }
+    if (text[at] == 0) break;
+    const CollationElement element = tables_->element(text + at, end_);
+    const unsigned char* const weights = tables_->weights(element.value, level_);
+    if (!isBackward(element.value)) {
+      terminator_ = weights;
+      afterTerminator_ = at + element.length;
+      break;
+    }
+    if (allSingle_) checkpointsUpTo(index);
+    checkpoint(index, at);
+    anyWeight = anyWeight || weights[0] != 0;
+    runEnd = weights;
+    at += element.length;
     ++index;
   }
+  anyWeight_ = anyWeight;
+  runEnd_ = runEnd;
   // The blocks need every checkpoint only where something weighs.
   if (checkpointsLeftOut && anyWeight_) return readRun(false);
   const std::size_t length = index - before;

@@ -61,7 +61,10 @@ class LevelWalk {
           weightless_ = 0;
           return true;
         }
-        skipWeightless();
+        ++weightless_;
+        // More than one: perhaps a long stretch.
+        if (at_ < size && (bytes_[text_[at_]].kind & (ByteElement::backward | ByteElement::weighs)) == 0)
+          skipWeightless();
       }
     }
     if (phase_ == Phase::runBack && allSingle_) {

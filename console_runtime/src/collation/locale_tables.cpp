@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +67,7 @@ constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 void LocaleTables::release() {
   std::free(cache_);
   cache_ = nullptr;
+  last_ = CachedElement{};
   std::free(byteElements_);
   byteElements_ = nullptr;
   levels_ = 0;
@@ -193,10 +195,30 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
   const unsigned after = longestAfter_[*at];
   if (cache_ == nullptr || after > 7) return search(at, end, list);
   std::uint64_t window = 0;
-  for (unsigned i = 0; i <= after && at + i < end && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+  if (end - at >= 8) {
+    // The eight bytes at once, those past the window dropped; a NUL inside
+    // it ends the text there, and the bytes after it are dropped too.
+    std::memcpy(&window, at, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (after < 7) window &= (std::uint64_t{1} << (8 * (after + 1))) - 1;
+      const std::uint64_t outside = after < 7 ? ~((std::uint64_t{1} << (8 * (after + 1))) - 1) : 0;
+      const std::uint64_t bytes = window | outside;
+      if (((bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u) != 0) {
+        window = 0;
+        for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+      }
+    } else {
+      window = 0;
+      for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+    }
+  } else {
+    for (unsigned i = 0; i <= after && at + i < end && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+  }
+  if (window == last_.window) return last_.element;  // a text repeats its elements
   CachedElement& slot = cache_[(window * 0x9E3779B97F4A7C15u) >> 52];
   static_assert(cacheSize == 1u << (64 - 52));
   if (slot.window != window) slot = {window, search(at, end, list)};
+  last_ = slot;
   return slot.element;
 }
 

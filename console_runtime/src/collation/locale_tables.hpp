@@ -108,6 +108,7 @@ class LocaleTables {
   std::uint64_t byteSignature_[256] = {};
   bool anyBackward_[maxLevels] = {};
   CachedElement* cache_ = nullptr;  // recent matches from lists, by their bytes
+  CachedElement last_ = {};
   ByteElement* byteElements_ = nullptr;
 };
 
