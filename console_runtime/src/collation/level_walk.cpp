@@ -100,6 +100,49 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
   }
 }
 
+// A short run of bytes that are elements on their own, from `at`, the
+// re-read start, to a forward element: its weights put after `used` bytes
+// of `out` as readRun and the delivery would give them, and `at` past its
+// end; false, with nothing changed, for any other run or when they do not
+// fit.
+bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
+  static constexpr std::size_t longestShort = 64;
+  static constexpr unsigned char backwardByte = ByteElement::single | ByteElement::backward;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
+  std::size_t end = at;
+  while (end < size && end - at < longestShort && (bytes[text[end]].kind & backwardByte) == backwardByte) ++end;
+  if (end == at || end == size || end - at == longestShort) return false;
+  const unsigned char* terminator;
+  std::size_t after;
+  if ((bytes[text[end]].kind & ByteElement::single) != 0) {
+    terminator = bytes[text[end]].weights;
+    after = end + 1;
+  } else {
+    if (text[end] == 0) return false;
+    const CollationElement element = tables_->element(text + end, end_);
+    if (LocaleTables::backwardAt(element.signature, level_)) return false;
+    terminator = tables_->weights(element.value, level_);
+    after = end + element.length;
+  }
+  // The last, then from the (k-1-s)th down to the first, then the
+  // terminator.
+  const std::size_t length = end - at, last = length >= 2 ? length - 2 : 0;
+  std::size_t needed = bytes[text[end - 1]].weights[0] + std::size_t{terminator[0]};
+  for (std::size_t number = last; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
+  if (needed > room - used) return false;
+  const auto put = [out, &used](const unsigned char* weights) {
+    for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
+    used += weights[0];
+  };
+  put(bytes[text[end - 1]].weights);
+  for (std::size_t number = last; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
+  put(terminator);
+  at = after;
+  return true;
+}
+
 // Forward weightless elements from at_ on: all counted, and their stretch
 // kept if it is long.
 void LevelWalk::skipWeightless() {

@@ -80,6 +80,63 @@ class LevelWalk {
     }
     return nextElement(weight);
   }
+  // The weight bytes of the next elements one after the other, as many as
+  // fit in `room` less the longest weight: at least one element's unless
+  // the walk ends (then `ended`). Position counts are not kept.
+  std::size_t fill(unsigned char* out, std::size_t room, bool& ended) {
+    static constexpr std::size_t longest = 255;
+    std::size_t used = 0;
+    const unsigned char* const text = text_;
+    const ByteElement* const bytes = bytes_;
+    const auto size = static_cast<std::size_t>(end_ - text);
+    const auto put = [out, &used](const unsigned char* weights) {
+      for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
+      used += weights[0];
+    };
+    while (room - used >= longest) {
+      if (phase_ == Phase::reading) {
+        std::size_t at = at_, reread = reread_;
+        bool stretch = false;
+        while (at < size && room - used >= longest) {
+          const ByteElement& element = bytes[text[at]];
+          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) {
+            if (reread != at || !shortRun(out, room, used, at)) break;
+            reread = at;
+            continue;
+          }
+          ++at;
+          if ((element.kind & ByteElement::weighs) != 0) {
+            reread = at;
+            put(element.weights);
+          } else if (at < size && (bytes[text[at]].kind & (ByteElement::backward | ByteElement::weighs)) == 0) {
+            stretch = true;  // perhaps a long one
+            break;
+          }
+        }
+        at_ = at;
+        reread_ = reread;
+        if (stretch) {
+          skipWeightless();
+          continue;
+        }
+        if (room - used < longest) break;
+      } else if (phase_ == Phase::runBack && allSingle_) {
+        std::size_t next = next_;
+        const unsigned char* const list = text + reread_;
+        while (next != 0 && room - used >= longest) put(bytes[list[--next]].weights);
+        next_ = next;
+        if (room - used < longest) break;
+      }
+      LevelWeight weight;
+      if (!nextElement(weight)) {
+        ended = true;
+        break;
+      }
+      put(weight.bytes - 1);
+    }
+    return used;
+  }
+
   // A new text: what the walk learnt of the last one is forgotten.
   void forget() { stretch_ = Stretch{}; }
   bool failed() const { return failed_; }
@@ -100,6 +157,7 @@ class LevelWalk {
   static constexpr std::size_t longStretch = 256;  // bytes
 
   bool nextElement(LevelWeight& weight);
+  bool shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at);
   void skipWeightless();
   void readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);

@@ -86,21 +86,31 @@ int TableCollation::byPositions() {
 }
 
 // The weight bytes of each text one after the other, compared as one string
-// each: where elements end does not matter.
+// each: where elements end does not matter. They are taken a few thousand
+// at a time from each walk, which then runs on its own.
 int TableCollation::byWeights() {
-  LevelWeight weightA{nullptr, 0, 0}, weightB{nullptr, 0, 0};
+  static constexpr std::size_t room = 4096;
+  unsigned char bytesA[room], bytesB[room];
+  std::size_t sizeA = 0, sizeB = 0;
+  bool endedA = false, endedB = false;
   while (true) {
-    if (weightA.length == 0 && !walkA_.next(weightA)) weightA.length = 0;
-    if (weightB.length == 0 && !walkB_.next(weightB)) weightB.length = 0;
-    if (weightA.length == 0 || weightB.length == 0) return int{weightA.length != 0} - int{weightB.length != 0};
-    const std::size_t length = std::min(weightA.length, weightB.length);
-    for (std::size_t i = 0; i < length; ++i) {
-      if (weightA.bytes[i] != weightB.bytes[i]) return weightA.bytes[i] - weightB.bytes[i];
+    if (!endedA && sizeA < room / 2) sizeA += walkA_.fill(bytesA + sizeA, room - sizeA, endedA);
+    if (!endedB && sizeB < room / 2) sizeB += walkB_.fill(bytesB + sizeB, room - sizeB, endedB);
+    const std::size_t compared = std::min(sizeA, sizeB);
+    if (compared == 0) {
+      if (sizeA == 0 && endedA && sizeB == 0 && endedB) return 0;
+      if (sizeA == 0 && endedA && sizeB != 0) return -1;
+      if (sizeB == 0 && endedB && sizeA != 0) return 1;
+      continue;
     }
-    weightA.bytes += length;
-    weightA.length -= length;
-    weightB.bytes += length;
-    weightB.length -= length;
+    if (std::memcmp(bytesA, bytesB, compared) != 0) {
+      const std::size_t at = static_cast<std::size_t>(std::mismatch(bytesA, bytesA + compared, bytesB).first - bytesA);
+      return bytesA[at] - bytesB[at];
+    }
+    sizeA -= compared;
+    sizeB -= compared;
+    std::memmove(bytesA, bytesA + compared, sizeA);
+    std::memmove(bytesB, bytesB + compared, sizeB);
   }
 }
 
