@@ -34,6 +34,25 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
   while (true) {
     switch (phase_) {
       case Phase::reading: {
+        // Short runs that deliver nothing with a weight, one after the
+        // other, with the walk's place kept here.
+        std::size_t at = at_, reread = reread_;
+        std::uint64_t weightless = weightless_;
+        ShortRun run;
+        while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
+          weightless += 1 + (run.end - at >= 2 ? run.end - at - 2 : 0);
+          at = reread = run.after;
+          if (run.terminator[0] != 0) {
+            at_ = reread_ = at;
+            weight = {run.terminator + 1, run.terminator[0], weightless + 1};
+            weightless_ = 0;
+            return true;
+          }
+          ++weightless;
+        }
+        at_ = at;
+        reread_ = reread;
+        weightless_ = weightless;
         if (atEnd(at_)) {
           phase_ = Phase::done;
           return false;
@@ -100,12 +119,10 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
   }
 }
 
-// A short run of bytes that are elements on their own, from `at`, the
-// re-read start, to a forward element: its weights put after `used` bytes
-// of `out` as readRun and the delivery would give them, and `at` past its
-// end; false, with nothing changed, for any other run or when they do not
-// fit.
-bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
+// A short run of bytes that are elements on their own from `at` to `end`,
+// and the forward element after it, which ends at `after`: false for any
+// other run.
+bool LevelWalk::findShortRun(std::size_t at, ShortRun& run) {
   static constexpr std::size_t longestShort = 64;
   static constexpr unsigned char backwardByte = ByteElement::single | ByteElement::backward;
   const unsigned char* const text = text_;
@@ -114,32 +131,53 @@ bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used
   std::size_t end = at;
   while (end < size && end - at < longestShort && (bytes[text[end]].kind & backwardByte) == backwardByte) ++end;
   if (end == at || end == size || end - at == longestShort) return false;
-  const unsigned char* terminator;
-  std::size_t after;
+  run.end = end;
   if ((bytes[text[end]].kind & ByteElement::single) != 0) {
-    terminator = bytes[text[end]].weights;
-    after = end + 1;
-  } else {
-    if (text[end] == 0) return false;
-    const CollationElement element = tables_->element(text + end, end_);
-    if (LocaleTables::backwardAt(element.signature, level_)) return false;
-    terminator = tables_->weights(element.value, level_);
-    after = end + element.length;
+    run.terminator = bytes[text[end]].weights;
+    run.after = end + 1;
+    return true;
   }
-  // The last, then from the (k-1-s)th down to the first, then the
-  // terminator.
-  const std::size_t length = end - at, last = length >= 2 ? length - 2 : 0;
-  std::size_t needed = bytes[text[end - 1]].weights[0] + std::size_t{terminator[0]};
+  if (text[end] == 0) return false;
+  const CollationElement element = tables_->element(text + end, end_);
+  if (LocaleTables::backwardAt(element.signature, level_)) return false;
+  run.terminator = tables_->weights(element.value, level_);
+  run.after = end + element.length;
+  return true;
+}
+
+// Such a run from `at`, the re-read start, put after `used` bytes of `out`
+// as readRun and the delivery would give it: the last element, then from
+// the (k-1-s)th down to the first, then the terminator; `at` past it. False,
+// with nothing changed, for any other run or when its weights do not fit.
+bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
+  ShortRun run;
+  if (!findShortRun(at, run)) return false;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  std::size_t needed = bytes[text[run.end - 1]].weights[0] + std::size_t{run.terminator[0]};
   for (std::size_t number = last; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
   if (needed > room - used) return false;
   const auto put = [out, &used](const unsigned char* weights) {
     for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
     used += weights[0];
   };
-  put(bytes[text[end - 1]].weights);
+  put(bytes[text[run.end - 1]].weights);
   for (std::size_t number = last; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
-  put(terminator);
-  at = after;
+  put(run.terminator);
+  at = run.after;
+  return true;
+}
+
+// Whether the elements such a run from `at` delivers before its
+// terminator all weigh nothing: its last, and from the (k-1-s)th down to its
+// first.
+bool LevelWalk::weightlessRun(std::size_t at, const ShortRun& run) const {
+  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  if ((bytes_[text_[run.end - 1]].kind & ByteElement::weighs) != 0) return false;
+  for (std::size_t number = last; number >= 1; --number) {
+    if ((bytes_[text_[at + number - 1]].kind & ByteElement::weighs) != 0) return false;
+  }
   return true;
 }
 

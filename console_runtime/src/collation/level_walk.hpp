@@ -157,7 +157,13 @@ class LevelWalk {
   static constexpr std::size_t longStretch = 256;  // bytes
 
   bool nextElement(LevelWeight& weight);
+  struct ShortRun {
+    std::size_t end, after;
+    const unsigned char* terminator;
+  };
+  bool findShortRun(std::size_t at, ShortRun& run);
   bool shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at);
+  bool weightlessRun(std::size_t at, const ShortRun& run) const;
   void skipWeightless();
   void readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
