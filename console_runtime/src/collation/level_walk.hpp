@@ -80,10 +80,10 @@ class LevelWalk {
     }
     return nextElement(weight);
   }
-  // The weight bytes of the next elements one after the other, as many as
-  // fit in `room` less the longest weight: at least one element's unless
-  // the walk ends (then `ended`). Position counts are not kept.
-  std::size_t fill(unsigned char* out, std::size_t room, bool& ended) {
+  // The weight bytes of the next elements one after the other, until there
+  // are `wanted` or the walk ends (then `ended`); `out` has room for the
+  // longest weight more. Position counts are not kept.
+  std::size_t fill(unsigned char* out, std::size_t wanted, bool& ended) {
     static constexpr std::size_t longest = 255;
     std::size_t used = 0;
     const unsigned char* const text = text_;
@@ -93,14 +93,14 @@ class LevelWalk {
       for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
       used += weights[0];
     };
-    while (room - used >= longest) {
+    while (used < wanted) {
       if (phase_ == Phase::reading) {
         std::size_t at = at_, reread = reread_;
         bool stretch = false;
-        while (at < size && room - used >= longest) {
+        while (at < size && used < wanted) {
           const ByteElement& element = bytes[text[at]];
           if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) {
-            if (reread != at || !shortRun(out, room, used, at)) break;
+            if (reread != at || !shortRun(out, wanted + longest, used, at)) break;
             reread = at;
             continue;
           }
@@ -119,13 +119,13 @@ class LevelWalk {
           skipWeightless();
           continue;
         }
-        if (room - used < longest) break;
+        if (used >= wanted) break;
       } else if (phase_ == Phase::runBack && allSingle_) {
         std::size_t next = next_;
         const unsigned char* const list = text + reread_;
-        while (next != 0 && room - used >= longest) put(bytes[list[--next]].weights);
+        while (next != 0 && used < wanted) put(bytes[list[--next]].weights);
         next_ = next;
-        if (room - used < longest) break;
+        if (used >= wanted) break;
       }
       LevelWeight weight;
       if (!nextElement(weight)) {

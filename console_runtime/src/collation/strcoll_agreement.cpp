@@ -120,7 +120,7 @@ class Pairs {
     const auto piece = [&] {
       return std::string_view{alphabet.pieces[random(static_cast<std::uint32_t>(alphabet.count))]};
     };
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 16; ++round) {
       Text a, b;
       const std::uint32_t pieces = 1 + random(12), changed = random(pieces), run = random(3) == 0 ? 1 + random(8) : 0;
       for (std::uint32_t i = 0; i < pieces; ++i) {

@@ -89,13 +89,16 @@ int TableCollation::byPositions() {
 // each: where elements end does not matter. They are taken a few thousand
 // at a time from each walk, which then runs on its own.
 int TableCollation::byWeights() {
-  static constexpr std::size_t room = 4096;
+  // Most comparisons are decided by their first weights: a text is read on
+  // for more only as they keep agreeing.
+  static constexpr std::size_t room = 4096, most = 2048;
   unsigned char bytesA[room], bytesB[room];
-  std::size_t sizeA = 0, sizeB = 0;
+  std::size_t sizeA = 0, sizeB = 0, wanted = 1;
   bool endedA = false, endedB = false;
   while (true) {
-    if (!endedA && sizeA < room / 2) sizeA += walkA_.fill(bytesA + sizeA, room - sizeA, endedA);
-    if (!endedB && sizeB < room / 2) sizeB += walkB_.fill(bytesB + sizeB, room - sizeB, endedB);
+    if (!endedA && sizeA < wanted) sizeA += walkA_.fill(bytesA + sizeA, wanted - sizeA, endedA);
+    if (!endedB && sizeB < wanted) sizeB += walkB_.fill(bytesB + sizeB, wanted - sizeB, endedB);
+    if (wanted < most) wanted *= 2;
     const std::size_t compared = std::min(sizeA, sizeB);
     if (compared == 0) {
       if (sizeA == 0 && endedA && sizeB == 0 && endedB) return 0;
