@@ -74,6 +74,7 @@ class Locale {
 struct Alphabet {
   std::vector<std::string> weak;  // runs are made of these
   std::vector<std::string> strong;
+  std::string ideographs;  // weighed at the first level only, where the encoding has them
 };
 
 const Alphabet utf8{{" ",
@@ -127,12 +128,15 @@ const Alphabet utf8{{" ",
                      "\xce\xb1",
                      "\xef\xbc\xa1",
                      "\xf0\x9f\x98\x80",
-                     "z"}};
+                     "z"},
+                    "\xe4\xb8\xad\xe4\xb8\x80"};
 const Alphabet latin1{{" ", "\t", "-", ".", "'", ",", "_", "\xa0", "\xad", "\xb7", "\x01", "\x7f", "1", "7", "\xbd"},
-                      {"a", "A", "b", "c", "h", "ch", "l", "l\xb7", "e", "\xe9", "\xc9", "\xdf", "\xe6", "\xf6", "z"}};
+                      {"a", "A", "b", "c", "h", "ch", "l", "l\xb7", "e", "\xe9", "\xc9", "\xdf", "\xe6", "\xf6", "z"},
+                      ""};
 const Alphabet gbk{
     {" ", "\t", "-", ".", "'", ",", "_", "\xa1\xa1", "\xa1\xaa", "\xa3\xad", "\x81", "\xff", "1", "7", "\xa2\xb1"},
-    {"a", "A", "b", "c", "h", "e", "\xb0\xa1", "\xd6\xd0", "\xd2\xbb", "\x81\x40", "\xa3\xc1", "\xa6\xc1", "z"}};
+    {"a", "A", "b", "c", "h", "e", "\xb0\xa1", "\xd6\xd0", "\xd2\xbb", "\x81\x40", "\xa3\xc1", "\xa6\xc1", "z"},
+    "\xd6\xd0\xb0\xa1"};
 
 struct LocaleCase {
   const char* name;
@@ -172,6 +176,13 @@ class Texts {
     static const std::string bytes[] = {" ", "-", ".", "1", "7", ","};
     std::string text = chance(20) ? one(alphabet_.weak) : "";
     for (unsigned count = 1 + below(longest); count > 0; --count) text += bytes[below(std::size(bytes))];
+    return text;
+  }
+
+  // Of strong pieces only, at least `least` bytes.
+  std::string strongRun(std::size_t least) {
+    std::string text;
+    while (text.size() < least) text += one(alphabet_.strong);
     return text;
   }
 
@@ -357,6 +368,18 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
       collating.expectStrcollsSign(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
       collating.expectStrcollsSign(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
       collating.expectStrcollsSign(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
+      // A long common start of letters and ideographs, which no level
+      // compares from the end, before texts that differ by their runs.
+      const std::string letters = texts.strongRun(100 + 50 * static_cast<std::size_t>(round));
+      for (int tail = 0; tail < 20; ++tail) {
+        std::string end1 = texts.withRuns(1 + texts.below(8), 20), end2 = texts.derived(end1);
+        if (tail % 2 == 0) {  // ideographs before the texts' first runs
+          end1 = locale.alphabet.ideographs + texts.run(6) + end1;
+          end2 = locale.alphabet.ideographs + texts.run(6) + end2;
+        }
+        collating.expectStrcollsSign(letters + end1, letters + end2, locale.name);
+        collating.expectStrcollsSign(letters + end2, letters + end1, locale.name);
+      }
       if (testing::Test::HasFatalFailure()) return;
     }
   }

@@ -7,16 +7,16 @@ namespace console_runtime {
 LevelWalk::~LevelWalk() { std::free(static_cast<void*>(blockWeights_)); }
 
 void LevelWalk::start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
-                      std::size_t from) {
+                      std::size_t from, std::size_t reread) {
   tables_ = &tables;
   bytes_ = tables.byteElements(level);
   text_ = text;
   end_ = end;
   level_ = level;
-  backwardLevel_ = tables.anyBackward(level);
   failed_ = false;
   phase_ = Phase::reading;
-  at_ = reread_ = from;
+  at_ = from;
+  reread_ = reread;
   weightless_ = 0;
 }
 
@@ -58,7 +58,7 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
           return false;
         }
         const CollationElement element = tables_->element(text_ + at_, end_);
-        if (backwardLevel_ && isBackward(element.value)) {
+        if (LocaleTables::backwardAt(element.signature, level_)) {
           readRun();
           phase_ = Phase::runEnd;
           break;

@@ -41,10 +41,10 @@ class LevelWalk {
   ~LevelWalk();
 
   // The text is [text, end) up to its first NUL, read from `from`, an
-  // element's start; from anywhere but the start only at a level that has
-  // no backward elements.
+  // element's start, with its re-read start at `reread`; from anywhere but
+  // the start only where no element before `from` is compared from the end.
   void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
-             std::size_t from = 0);
+             std::size_t from = 0, std::size_t reread = 0);
   // The next element with a weight at the level; false at the end, or when
   // a block finds no memory (then failed()). Forward bytes that are elements
   // on their own are taken here, the rest by nextElement.
@@ -179,7 +179,6 @@ class LevelWalk {
   const unsigned char* text_ = nullptr;
   const unsigned char* end_ = nullptr;
   unsigned level_ = 0;
-  bool backwardLevel_ = false;
   bool failed_ = false;
   Phase phase_ = Phase::done;
   std::size_t at_ = 0;      // the next element read forward

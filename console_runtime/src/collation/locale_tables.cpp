@@ -131,22 +131,13 @@ bool LocaleTables::load(locale_t locale) {
 #endif
 }
 
-// Every list read once: that it ends, how far its matches reach, and the
-// rule sets its elements use, of which the tables do not give the number.
+// Every list read once: that it ends, that its ranges are what is read
+// here, and how far its matches reach.
 bool LocaleTables::survey() {
-  std::uint32_t lastRuleSet = 0;
-  const auto note = [&lastRuleSet](std::int32_t value) {
-    if (value < 0) return false;
-    if (ruleSet(value) > lastRuleSet) lastRuleSet = ruleSet(value);
-    return true;
-  };
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::int32_t entry = firstByte_[byte];
     reach_[byte] = 1;
-    if (entry >= 0) {
-      note(entry);
-      continue;
-    }
+    if (entry >= 0) continue;
     unsigned longest = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
     for (std::size_t records = 0;; ++records) {
@@ -154,27 +145,15 @@ bool LocaleTables::survey() {
       const Record record = Record::at(extra_, offset);
       if (record.length > longest) longest = record.length;
       if (record.value >= 0) {
-        note(record.value);
         if (record.length == 0) break;
-      } else {
-        if (record.length == 0 || record.length > 8 || record.low() > record.high()) return false;
-        const std::uint64_t count = record.high() - record.low() + 1;
-        if (count > mostInRange) return false;
-        const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
-        for (std::size_t index = 0; index < count; ++index) {
-          if (!note(load32(indirect_ + 4 * (base + index)))) return false;
-        }
+      } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
+                 record.high() - record.low() >= mostInRange) {
+        return false;
       }
       offset += record.size;
     }
     longestAfter_[byte] = static_cast<unsigned char>(longest > 7 ? 8 : longest);
     reach_[byte] = static_cast<unsigned short>(1 + longest);
-  }
-  for (unsigned level = 0; level < levels_; ++level) {
-    anyBackward_[level] = false;
-    for (std::uint32_t set = 0; set <= lastRuleSet; ++set) {
-      if ((rules_[set * levels_ + level] & backward) != 0) anyBackward_[level] = true;
-    }
   }
   return true;
 }

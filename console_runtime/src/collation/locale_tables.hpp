@@ -32,6 +32,7 @@ struct ByteElement {
 
 class LocaleTables {
  public:
+  static constexpr unsigned maxLevels = 32;  // two bits each in a signature
   // Rule bits of a level, per rule set.
   static constexpr unsigned char backward = 2;
   static constexpr unsigned char position = 4;
@@ -76,11 +77,7 @@ class LocaleTables {
   // Per byte, at `level`; a NUL and a byte that starts a list are not single.
   const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
 
-  // Whether any element is compared from the end at `level`.
-  bool anyBackward(unsigned level) const { return level < maxLevels && anyBackward_[level]; }
-
  private:
-  static constexpr unsigned maxLevels = 32;  // two bits each in a signature
   static constexpr unsigned cacheSize = 4096;
   struct CachedElement {
     std::uint64_t window;  // the bytes the match depends on; 0 for none
@@ -106,7 +103,6 @@ class LocaleTables {
   unsigned char longestAfter_[256] = {};
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
-  bool anyBackward_[maxLevels] = {};
   CachedElement* cache_ = nullptr;  // recent matches from lists, by their bytes
   CachedElement last_ = {};
   ByteElement* byteElements_ = nullptr;

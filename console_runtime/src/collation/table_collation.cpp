@@ -1,6 +1,7 @@
 #include "collation/table_collation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace console_runtime {
@@ -18,17 +19,36 @@ bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
 
 }  // namespace
 
-// Where the elements that both texts share end: the start of the first
-// element of `text` whose match may depend on a byte beyond the `shared`
-// bytes the texts have in common.
-std::size_t TableCollation::commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared) {
+// The elements both texts share: up to the first element of `text` whose
+// match may depend on a byte beyond the `shared` bytes they have in common.
+// At a level where none of them is compared from the end both texts are in
+// the same state after them, and the level can start there, its re-read
+// start after the last of them that weighs at it.
+TableCollation::CommonStart TableCollation::commonElements(const unsigned char* text, const unsigned char* end,
+                                                           std::size_t shared) {
+  CommonStart common;
+  std::uint64_t signatures = 0;
   std::size_t at = 0;
+  const ByteElement* const bytes = tables_.byteElements(0);
   while (at < shared) {
-    const unsigned reach = tables_.reach(text[at]);
-    if (at + reach > shared) break;
-    at += reach == 1 ? 1 : tables_.element(text + at, end).length;
+    if (at + tables_.reach(text[at]) > shared) break;
+    std::uint64_t signature;
+    if ((bytes[text[at]].kind & ByteElement::single) != 0) {
+      signature = tables_.byteSignature(text[at]);
+      ++at;
+    } else {
+      const CollationElement element = tables_.element(text + at, end);
+      signature = element.signature;
+      at += element.length;
+    }
+    signatures |= signature;
+    for (std::uint64_t weighs = signature & 0x5555555555555555u; weighs != 0; weighs &= weighs - 1)
+      common.reread[std::countr_zero(weighs) / 2] = at;
   }
-  return at;
+  common.end = at;
+  for (unsigned level = 0; level < tables_.levels(); ++level)
+    common.forward[level] = !LocaleTables::backwardAt(signatures, level);
+  return common;
 }
 
 std::optional<int> TableCollation::order(std::string_view a, std::string_view b) {
@@ -47,20 +67,19 @@ std::optional<int> TableCollation::order(std::string_view a, std::string_view b)
   const std::int32_t first = tables_.element(textA, textA + a.size()).value;
   walkA_.forget();
   walkB_.forget();
-  std::size_t common = 0;
-  bool commonFound = false;
+  CommonStart common;
+  if (shared >= longCommonStart) common = commonElements(textA, textA + a.size(), shared);
   for (unsigned level = 0; level < tables_.levels(); ++level) {
     const bool position = (tables_.rules(level == 0 ? 0 : first, level) & LocaleTables::position) != 0;
-    // A level read forward only delivers the same weights from both texts'
-    // common elements: it can start after them.
-    std::size_t from = 0;
-    if (!tables_.anyBackward(level) && shared >= longCommonStart) {
-      if (!commonFound) common = commonElements(textA, textA + a.size(), shared);
-      commonFound = true;
-      from = common;
+    // Both texts deliver the same weights from their common elements read
+    // forward, and are then where the other is.
+    std::size_t from = 0, reread = 0;
+    if (common.forward[level]) {
+      from = common.end;
+      reread = common.reread[level];
     }
-    walkA_.start(tables_, textA, textA + a.size(), level, from);
-    walkB_.start(tables_, textB, textB + b.size(), level, from);
+    walkA_.start(tables_, textA, textA + a.size(), level, from, reread);
+    walkB_.start(tables_, textB, textB + b.size(), level, from, reread);
     const int order = position ? byPositions() : byWeights();
     if (walkA_.failed() || walkB_.failed()) return std::nullopt;
     if (order != 0) return order;

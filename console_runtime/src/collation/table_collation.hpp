@@ -24,7 +24,12 @@ class TableCollation {
   // A common start shorter than this is read at every level.
   static constexpr std::size_t longCommonStart = 64;
 
-  std::size_t commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared);
+  struct CommonStart {
+    std::size_t end = 0;
+    bool forward[LocaleTables::maxLevels] = {};        // whether a level can start at the end
+    std::size_t reread[LocaleTables::maxLevels] = {};  // where the level's re-read start then is
+  };
+  CommonStart commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared);
   int byPositions();
   int byWeights();
 
