@@ -41,8 +41,8 @@ class LevelWalk {
   ~LevelWalk();
 
   // The text is [text, end) up to its first NUL, read from `from`, an
-  // element's start, with its re-read start at `reread`; from anywhere but
-  // the start only where no element before `from` is compared from the end.
+  // element's start, with its re-read start at `reread`: only where a walk
+  // from the start reads forward from `from` with that re-read start.
   void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
              std::size_t from = 0, std::size_t reread = 0);
   // The next element with a weight at the level; false at the end, or when

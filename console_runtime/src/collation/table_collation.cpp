@@ -21,13 +21,18 @@ bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
 
 // The elements both texts share: up to the first element of `text` whose
 // match may depend on a byte beyond the `shared` bytes they have in common.
-// At a level where none of them is compared from the end both texts are in
-// the same state after them, and the level can start there, its re-read
-// start after the last of them that weighs at it.
+// Both texts deliver the same weights from them at every level, and each
+// level can start where both are then in the same state: at a level where
+// none of them is compared from the end, after all of them, the re-read
+// start after the last that weighs at it; at another, after the last that
+// is read forward there and either weighs or ends a run, which leaves the
+// re-read start after it too. Position counts that both texts carry alike
+// do not change an order.
 TableCollation::CommonStart TableCollation::commonElements(const unsigned char* text, const unsigned char* end,
                                                            std::size_t shared) {
   CommonStart common;
-  std::uint64_t signatures = 0;
+  static constexpr std::uint64_t firstBits = 0x5555555555555555u;
+  std::uint64_t backwardLevels = 0, previous = 0;
   std::size_t at = 0;
   const ByteElement* const bytes = tables_.byteElements(0);
   while (at < shared) {
@@ -41,13 +46,22 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
       signature = element.signature;
       at += element.length;
     }
-    signatures |= signature;
-    for (std::uint64_t weighs = signature & 0x5555555555555555u; weighs != 0; weighs &= weighs - 1)
-      common.reread[std::countr_zero(weighs) / 2] = at;
+    const std::uint64_t weighs = signature & firstBits, isBackward = (signature >> 1) & firstBits;
+    backwardLevels |= isBackward;
+    for (std::uint64_t level = weighs; level != 0; level &= level - 1) common.reread[std::countr_zero(level) / 2] = at;
+    // Where it ends a run or weighs, a forward element leaves the walk in
+    // one state whatever came before.
+    for (std::uint64_t level = ~isBackward & (weighs | ((previous >> 1) & firstBits)) & firstBits; level != 0;
+         level &= level - 1)
+      common.from[std::countr_zero(level) / 2] = at;
+    previous = signature;
   }
-  common.end = at;
-  for (unsigned level = 0; level < tables_.levels(); ++level)
-    common.forward[level] = !LocaleTables::backwardAt(signatures, level);
+  for (unsigned level = 0; level < tables_.levels(); ++level) {
+    if ((backwardLevels >> (2 * level) & 1) == 0)
+      common.from[level] = at;
+    else
+      common.reread[level] = common.from[level];
+  }
   return common;
 }
 
@@ -71,15 +85,8 @@ std::optional<int> TableCollation::order(std::string_view a, std::string_view b)
   if (shared >= longCommonStart) common = commonElements(textA, textA + a.size(), shared);
   for (unsigned level = 0; level < tables_.levels(); ++level) {
     const bool position = (tables_.rules(level == 0 ? 0 : first, level) & LocaleTables::position) != 0;
-    // Both texts deliver the same weights from their common elements read
-    // forward, and are then where the other is.
-    std::size_t from = 0, reread = 0;
-    if (common.forward[level]) {
-      from = common.end;
-      reread = common.reread[level];
-    }
-    walkA_.start(tables_, textA, textA + a.size(), level, from, reread);
-    walkB_.start(tables_, textB, textB + b.size(), level, from, reread);
+    walkA_.start(tables_, textA, textA + a.size(), level, common.from[level], common.reread[level]);
+    walkB_.start(tables_, textB, textB + b.size(), level, common.from[level], common.reread[level]);
     const int order = position ? byPositions() : byWeights();
     if (walkA_.failed() || walkB_.failed()) return std::nullopt;
     if (order != 0) return order;

@@ -24,10 +24,10 @@ class TableCollation {
   // A common start shorter than this is read at every level.
   static constexpr std::size_t longCommonStart = 64;
 
+  // Where each level can start, both texts being in the same state there.
   struct CommonStart {
-    std::size_t end = 0;
-    bool forward[LocaleTables::maxLevels] = {};        // whether a level can start at the end
-    std::size_t reread[LocaleTables::maxLevels] = {};  // where the level's re-read start then is
+    std::size_t from[LocaleTables::maxLevels] = {};
+    std::size_t reread[LocaleTables::maxLevels] = {};  // the level's re-read start there
   };
   CommonStart commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared);
   int byPositions();
