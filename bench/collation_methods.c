@@ -1,7 +1,7 @@
-/* collation_methods LOCALE: why compareNames collates with strcoll, whose
-   cost grows with the square of a run of characters the locale ignores at
-   its first levels, and not with the C library's other methods (it cuts
-   such runs short against a short name first, which keeps strcoll's order).
+/* collation_methods LOCALE: why compareNames collates long texts by the
+   locale's tables itself: strcoll's cost grows with the square of a run of
+   characters the locale ignores at its first levels, and the C library's
+   other methods are no way out.
 
    For a name and a run of N dashes it times strcoll, wcscoll and strxfrm of
    the run; then it compares strcoll's sign with that of the strxfrm keys on

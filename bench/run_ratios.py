@@ -18,9 +18,11 @@ bisect_lookup reading one line of 16, 64 and 256 MiB against a floor that
 only reads standard input 256 bytes at a time, and its peak memory (the
 process's maximum resident set) against the line's length; a line of 1 MiB
 against that floor linked like bisect_lookup, and against one that keeps the
-line in a buffer realloc doubles. In en_US.UTF-8, a name followed by a run
-of characters the locale ignores at its first levels, at two lengths: the
-collation must stay linear in the line.
+line in a buffer realloc doubles. A name followed by a run of what the
+locale ignores at its first levels (en_US.UTF-8, zh_CN.GBK), and two long
+lines that tie at the first level compared by compare_lines (en_US.UTF-8,
+fr_CA.UTF-8, zh_CN.GBK), at two lengths: the collation must stay within
+three times the read-only floor and linear in the line.
 
 Under wine (the bench-windows-x86 preset): bisect_lookup.exe reading a line
 of 64 MiB against a mingw floor that only reads with ReadFile, whose reads
@@ -50,15 +52,33 @@ LONG_LINE_MEMORY_GOAL = 1.10  # from 64 MiB on; a smaller line is shown beside i
 LONG_LINE_MEMORY_FROM = 64
 LONG_LINE_SIZES = (16, 64, 256)  # MiB
 LOCALES = ("C.UTF-8", "en_US.UTF-8")
+COLLATION_LOCALES = ("en_US.UTF-8", "fr_CA.UTF-8", "zh_CN.GBK")
 MEGABYTE_LINE_GOAL = 1.25  # against the floor that only reads
 MEGABYTE_LINE_REALLOC_GOAL = 1.05  # or against the floor that keeps the line with realloc
-# A name and a run the locale weighs at its last level only, of these
-# lengths (MiB): linear means the largest costs at most 17/16 as much per
-# byte as the smallest.
-IGNORED_RUNS = (b"-", b" ")
+# A name and then a run of what the locale weighs at its later levels only,
+# in its own encoding, of these lengths (MiB): linear means the largest
+# costs at most 17/16 as much per byte as the smallest. Blanks and dashes;
+# a byte that starts no UTF-8 character (weighed at the last level only)
+# between dashes; GBK's full-width space; a combining mark, weighed at the
+# second level, between dashes.
+IGNORED_RUNS = (
+    ("en_US.UTF-8", b"-"),
+    ("en_US.UTF-8", b" "),
+    ("en_US.UTF-8", b"\x80" + b"-" * 63),
+    ("zh_CN.GBK", b"\xa1\xa1"),
+    ("en_US.UTF-8", "\u0301".encode() + b"-" * 64),
+)
 IGNORED_RUN_SIZES = (1, 16)
 IGNORED_RUN_LINEARITY_GOAL = 17 / 16
 IGNORED_RUN_TIME_GOAL = 3.0
+# Two lines of these lengths (MiB) that tie at the first level, compared by
+# compare_lines: a unit repeated, against the same plus a blank or against
+# another unit, which differs at a later level only.
+TIED_LINES = (
+    ("en_US.UTF-8", b"- 1", b"- 1", b" "),
+    ("fr_CA.UTF-8", b"a-", b"A-", b""),
+    ("zh_CN.GBK", b"\xd6\xd01-", b"\xd6\xd01-", b" "),
+)
 WINE_LINE_SIZE = 64  # MiB
 WINE_TIME_GOAL = 1.5
 WINE_MEMORY_GOAL = 3.1
@@ -293,13 +313,31 @@ def long_lines(report, bin_dir, work, args):
                       alternative=(keeping, MEGABYTE_LINE_REALLOC_GOAL, "realloc"))
 
 
+def shown_bytes(unit):
+    """A short name for a unit of a line: printable ASCII as it is, other
+    bytes in hex, a long repeat of one byte counted."""
+    shown, at = "", 0
+    while at < len(unit):
+        repeat = len(unit[at:]) - len(unit[at:].lstrip(unit[at:at + 1]))
+        piece = chr(unit[at]) if 0x20 <= unit[at] < 0x7F else f"\\x{unit[at]:02x}"
+        shown += f"{piece}x{repeat}" if repeat > 3 else piece * repeat
+        at += repeat
+    return repr(shown)
+
+
+def linearity_row(report, shown, per_mib):
+    smallest, largest = IGNORED_RUN_SIZES[0], IGNORED_RUN_SIZES[-1]
+    report.row(f"time per MiB of {shown}, {largest} MiB against {smallest} MiB", milliseconds(per_mib[largest]),
+               milliseconds(per_mib[smallest]), per_mib[largest] / per_mib[smallest], IGNORED_RUN_LINEARITY_GOAL)
+
+
 def ignored_runs(report, bin_dir, work, args):
-    """A name and a long run of a character the collation weighs at its last
-    level only (en_US.UTF-8)."""
+    """A name and a long run of what the collation weighs at its later levels
+    only; two long lines that tie at the first level."""
     program, floor = os.path.join(bin_dir, "bisect_lookup"), os.path.join(bin_dir, "floor_read_only")
-    use_locale("en_US.UTF-8")
-    for fill in IGNORED_RUNS:
-        shown = repr(fill.decode())
+    for locale, fill in IGNORED_RUNS:
+        use_locale(locale)
+        shown = shown_bytes(fill)
         per_mib = {}
         for size in IGNORED_RUN_SIZES:
             input_path = os.path.join(work, f"run{size}.input")
@@ -307,11 +345,28 @@ def ignored_runs(report, bin_dir, work, args):
             timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
             os.remove(input_path)
             per_mib[size] = timing.program_time / size
-            report.timing(f"bisect_lookup, Hoyle and {size} MiB of {shown}: time", timing, IGNORED_RUN_TIME_GOAL)
-        smallest, largest = IGNORED_RUN_SIZES[0], IGNORED_RUN_SIZES[-1]
-        report.row(f"time per MiB of {shown}, {largest} MiB against {smallest} MiB",
-                   milliseconds(per_mib[largest]), milliseconds(per_mib[smallest]),
-                   per_mib[largest] / per_mib[smallest], IGNORED_RUN_LINEARITY_GOAL)
+            report.timing(f"bisect_lookup, {locale}, Hoyle and {size} MiB of {shown}: time", timing,
+                          IGNORED_RUN_TIME_GOAL)
+        linearity_row(report, shown, per_mib)
+
+    program = os.path.join(bin_dir, "compare_lines")
+    for locale, first, second, tail in TIED_LINES:
+        use_locale(locale)
+        shown = f"{shown_bytes(first)} and {shown_bytes(second + tail if tail else second)}"
+        per_mib = {}
+        for size in IGNORED_RUN_SIZES:
+            input_path = os.path.join(work, f"tied{size}.input")
+            write_long_line(input_path, size, fill=first)
+            with open(input_path, "ab") as file:
+                for _ in range(size):
+                    file.write(second * (MIB // len(second)))
+                file.write(tail + b"\r\n")
+            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
+            os.remove(input_path)
+            per_mib[size] = timing.program_time / size
+            report.timing(f"compare_lines, {locale}, two {size} MiB lines of {shown}: time", timing,
+                          IGNORED_RUN_TIME_GOAL)
+        linearity_row(report, shown, per_mib)
 
 
 def wine_calls(command, input_path, prefix):
@@ -391,7 +446,7 @@ def main():
     for tool in ("hyperfine", "strace"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (Debian package {tool})")
-    for locale in LOCALES:
+    for locale in LOCALES + COLLATION_LOCALES:
         ensure_locale(locale)
     bin_dir = built("bench", args.build_dir)
     wine = "wine" in groups and shutil.which("wine") and shutil.which("wineserver")

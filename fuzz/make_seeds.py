@@ -193,6 +193,24 @@ SOFT_EXTENDED = [
 ]
 
 
+# collation_fuzzer: a locale's number, where the texts split, the texts:
+# pairs on which strcoll's runs differ from a textbook's.
+def collation(locale, a, b):
+    return bytes([locale, 255 * len(a) // (len(a) + len(b))]) + a + b
+
+
+COLLATION = [
+    collation(0, b"12a", b"1-2a"),
+    collation(0, b"E", "\u0301-e".encode()),
+    collation(0, "\u4e0012".encode(), "\u4e001-2".encode()),
+    collation(1, "\u4e2dab".encode(), "\u4e2da-b".encode()),
+    collation(2, b"chata", b"c-hata"),
+    collation(5, b"12a", b"1-2a"),
+    collation(6, b"\xd6\xd012", b"\xd6\xd01-2"),
+    collation(0, b"Hoyle" + b"-" * 300, b"Hoyle"),
+]
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "seeds", target)
     os.makedirs(folder, exist_ok=True)
@@ -205,3 +223,4 @@ write("channel_fuzzer", CHANNEL)
 write("read_real_fuzzer", READ_REAL_TOKENS + READ_REAL_MIDPOINTS)
 write("write_fixed_fuzzer", WRITE_FIXED)
 write("soft_extended_fuzzer", SOFT_EXTENDED)
+write("collation_fuzzer", COLLATION)

@@ -89,12 +89,12 @@ TEST(UserLocale, TextsInPlaceAndCopiedCollateAlike) {
   }
 }
 
-// Lines with long runs of characters a locale weighs at its last level only
-// (blanks, dashes, zero-width spaces, control characters) must keep exactly
-// strcoll's order against names however the runs are cut: above all where
-// the line is the name with runs between its characters, so that only the
-// later levels decide. Each locale gets characters in its own encoding, and
-// bytes that begin no character among them.
+// Lines with long runs of characters a locale weighs little (blanks, dashes,
+// zero-width spaces, control characters), ordered by the locale's tables,
+// must keep exactly strcoll's order against names: above all where the line
+// is the name with runs between its characters, so that only the later
+// levels decide. Each locale gets characters in its own encoding, and bytes
+// that begin no character among them.
 struct CollationCase {
   const char* locale;
   std::vector<std::string> characters;
@@ -222,7 +222,7 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
         name += end;
         line += chance(50) ? end : some(2);
       }
-      while (line.size() < 256) line += run();  // long enough to be cut
+      while (line.size() < 256) line += run();  // long enough for the tables
       const int expected = strcollSign(line, name);
       ASSERT_EQ(console_runtime::localeOrder(console_runtime::Text{line}, std::string_view{name}), expected)
           << locale << ", " << line.size() << " bytes: " << line << " | " << name;
@@ -233,10 +233,10 @@ TEST(UserLocale, LongRunsOfCharactersTheLocaleHardlyWeighsKeepStrcollsOrder) {
   if (installed == 0) GTEST_SKIP() << "none of the collating locales is installed";
 }
 
-// Lines made to be cut wrongly, in en_US.UTF-8, whose second level is
-// compared from the end: runs of marks weigh at the second level and must
-// stay whole; a name with a run of its own against a longer one.
-TEST(UserLocale, OnlyRunsOfTheLastLevelAreCut) {
+// Long lines in en_US.UTF-8, whose second level is compared from the end:
+// runs of marks that weigh at the second level, a name with a run of its
+// own against a longer one, runs before and after the name.
+TEST(UserLocale, LongRunsBeforeAndAfterANameKeepStrcollsOrder) {
   if (!localeInstalled("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not installed";
   const UserLocale user{"en_US.UTF-8"};
   std::setlocale(LC_COLLATE, "en_US.UTF-8");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "collation/strcoll_agreement.hpp"
 #include "text_internals.hpp"
 
 namespace console_runtime {
@@ -35,8 +36,15 @@ const char* terminatedPiece(CollationText text, Text& piece) {
 void PosixCollation::load() {
   const char* name = std::setlocale(LC_COLLATE, "");
   byBytes_ = name == nullptr || ordersByBytes(name);
-  runs_.use(byBytes_ ? nullptr : name);
   loaded_ = true;
+}
+
+// Taken at the first long comparison, and only if they order as strcoll
+// does here.
+bool PosixCollation::tablesAgree() {
+  if (tables_ == Tables::untried)
+    tables_ = tableOrder_.load() && ordersAsStrcoll(tableOrder_) ? Tables::agree : Tables::unusable;
+  return tables_ == Tables::agree;
 }
 
 std::optional<int> PosixCollation::localeOrder(CollationText a, CollationText b) {
@@ -48,18 +56,20 @@ std::optional<int> PosixCollation::localeOrder(CollationText a, CollationText b)
 // Texts that may hold NUL bytes: the pieces between NULs are collated one
 // after the other, a text that runs out first sorts first. Only a text that
 // differs from the other nowhere in its first piece is searched for its
-// NULs: a long line is normally decided by strcoll within its first few
-// characters.
+// NULs: a long line is normally decided within its first few characters.
 std::optional<int> PosixCollation::orderByPieces(CollationText a, CollationText b) {
   while (true) {
-    const char* pieceA = terminatedPiece(a, pieceA_);
-    const char* pieceB = terminatedPiece(b, pieceB_);
-    if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
-    const std::size_t sizeA = a.bytes().size(), sizeB = b.bytes().size();
-    if (LastLevelRuns::worthCutting(sizeA, sizeB)) pieceA = runs_.shortened(pieceA, TextInternals::stamp(a), pieceB);
-    if (LastLevelRuns::worthCutting(sizeB, sizeA)) pieceB = runs_.shortened(pieceB, TextInternals::stamp(b), pieceA);
-    if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
-    const int order = std::strcoll(pieceA, pieceB);
+    int order;
+    if ((a.bytes().size() > longestShort || b.bytes().size() > longestShort) && tablesAgree()) {
+      const std::optional<int> byTables = tableOrder_.order(a.bytes(), b.bytes());
+      if (!byTables) return std::nullopt;
+      order = *byTables;
+    } else {
+      const char* pieceA = terminatedPiece(a, pieceA_);
+      const char* pieceB = terminatedPiece(b, pieceB_);
+      if (pieceA == nullptr || pieceB == nullptr) return std::nullopt;
+      order = std::strcoll(pieceA, pieceB);
+    }
     if (order != 0) return order < 0 ? -1 : 1;
     const auto endA = a.bytes().find('\0');
     const auto endB = b.bytes().find('\0');

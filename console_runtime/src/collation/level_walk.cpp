@@ -1,0 +1,382 @@
+#include "collation/level_walk.hpp"
+
+#include <cstdlib>
+
+namespace console_runtime {
+
+LevelWalk::~LevelWalk() { std::free(static_cast<void*>(blockWeights_)); }
+
+void LevelWalk::start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
+                      std::size_t from, std::size_t reread) {
+  tables_ = &tables;
+  bytes_ = tables.byteElements(level);
+  text_ = text;
+  end_ = end;
+  level_ = level;
+  failed_ = false;
+  phase_ = Phase::reading;
+  at_ = from;
+  reread_ = reread;
+  weightless_ = 0;
+}
+
+bool LevelWalk::deliver(const unsigned char* weights, LevelWeight& weight) {
+  if (weights[0] == 0) {
+    ++weightless_;
+    return false;
+  }
+  weight = {weights + 1, weights[0], weightless_ + 1};
+  weightless_ = 0;
+  return true;
+}
+
+bool LevelWalk::nextElement(LevelWeight& weight) {
+  while (true) {
+    switch (phase_) {
+      case Phase::reading: {
+        // Short runs that deliver nothing with a weight, one after the
+        // other, with the walk's place kept here.
+        std::size_t at = at_, reread = reread_;
+        std::uint64_t weightless = weightless_;
+        ShortRun run;
+        while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
+          weightless += 1 + (run.end - at >= 2 ? run.end - at - 2 : 0);
+          at = reread = run.after;
+          if (run.terminator[0] != 0) {
+            at_ = reread_ = at;
+            weight = {run.terminator + 1, run.terminator[0], weightless + 1};
+            weightless_ = 0;
+            return true;
+          }
+          ++weightless;
+        }
+        at_ = at;
+        reread_ = reread;
+        weightless_ = weightless;
+        if (atEnd(at_)) {
+          phase_ = Phase::done;
+          return false;
+        }
+        const CollationElement element = tables_->element(text_ + at_, end_);
+        if (LocaleTables::backwardAt(element.signature, level_)) {
+          readRun();
+          phase_ = Phase::runEnd;
+          break;
+        }
+        if (!LocaleTables::weighsAt(element.signature, level_)) {
+          skipWeightless();
+          break;
+        }
+        at_ += element.length;
+        if (deliver(tables_->weights(element.value, level_), weight)) {
+          reread_ = at_;
+          return true;
+        }
+        break;
+      }
+      case Phase::runEnd:
+        phase_ = Phase::runBack;
+        if (!anyWeight_) {
+          // Weightless throughout: only the number delivered counts.
+          weightless_ += 1 + next_;
+          next_ = 0;
+          break;
+        }
+        if (deliver(runEnd_, weight)) return true;
+        break;
+      case Phase::runBack: {
+        if (allSingle_) {
+          while (next_ != 0) {
+            const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
+            if (deliver(weights, weight)) return true;
+          }
+        }
+        if (next_ == 0) {
+          phase_ = Phase::terminator;
+          break;
+        }
+        const unsigned char* const weights = listElement(next_--);
+        if (weights == nullptr) {
+          failed_ = true;
+          phase_ = Phase::done;
+          return false;
+        }
+        if (deliver(weights, weight)) return true;
+        break;
+      }
+      case Phase::terminator:
+        if (terminator_ == nullptr) {
+          phase_ = Phase::done;
+          return false;
+        }
+        phase_ = Phase::reading;
+        at_ = reread_ = afterTerminator_;
+        if (deliver(terminator_, weight)) return true;
+        break;
+      case Phase::done:
+        return false;
+    }
+  }
+}
+
+// A short run of bytes that are elements on their own from `at` to `end`,
+// and the forward element after it, which ends at `after`: false for any
+// other run.
+bool LevelWalk::findShortRun(std::size_t at, ShortRun& run) {
+  static constexpr std::size_t longestShort = 64;
+  static constexpr unsigned char backwardByte = ByteElement::single | ByteElement::backward;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
+  std::size_t end = at;
+  while (end < size && end - at < longestShort && (bytes[text[end]].kind & backwardByte) == backwardByte) ++end;
+  if (end == at || end == size || end - at == longestShort) return false;
+  run.end = end;
+  if ((bytes[text[end]].kind & ByteElement::single) != 0) {
+    run.terminator = bytes[text[end]].weights;
+    run.after = end + 1;
+    return true;
+  }
+  if (text[end] == 0) return false;
+  const CollationElement element = tables_->element(text + end, end_);
+  if (LocaleTables::backwardAt(element.signature, level_)) return false;
+  run.terminator = tables_->weights(element.value, level_);
+  run.after = end + element.length;
+  return true;
+}
+
+// Such a run from `at`, the re-read start, put after `used` bytes of `out`
+// as readRun and the delivery would give it: the last element, then from
+// the (k-1-s)th down to the first, then the terminator; `at` past it. False,
+// with nothing changed, for any other run or when its weights do not fit.
+bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
+  ShortRun run;
+  if (!findShortRun(at, run)) return false;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  std::size_t needed = bytes[text[run.end - 1]].weights[0] + std::size_t{run.terminator[0]};
+  for (std::size_t number = last; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
+  if (needed > room - used) return false;
+  const auto put = [out, &used](const unsigned char* weights) {
+    for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
+    used += weights[0];
+  };
+  put(bytes[text[run.end - 1]].weights);
+  for (std::size_t number = last; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
+  put(run.terminator);
+  at = run.after;
+  return true;
+}
+
+// Whether the elements such a run from `at` delivers before its
+// terminator all weigh nothing: its last, and from the (k-1-s)th down to its
+// first.
+bool LevelWalk::weightlessRun(std::size_t at, const ShortRun& run) const {
+  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  if ((bytes_[text_[run.end - 1]].kind & ByteElement::weighs) != 0) return false;
+  for (std::size_t number = last; number >= 1; --number) {
+    if ((bytes_[text_[at + number - 1]].kind & ByteElement::weighs) != 0) return false;
+  }
+  return true;
+}
+
+// Forward weightless elements from at_ on: all counted, and their stretch
+// kept if it is long.
+void LevelWalk::skipWeightless() {
+  if (at_ == stretch_.from && stretch_.elements != 0 && !LocaleTables::weighsAt(stretch_.any, level_) &&
+      !LocaleTables::backwardAt(stretch_.any, level_)) {
+    weightless_ += stretch_.elements;
+    at_ = stretch_.to;
+    return;
+  }
+  const std::size_t from = at_;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
+  std::uint64_t any = 0, all = ~std::uint64_t{0};
+  std::size_t elements = 0, at = at_;
+  bool single = true;
+  while (at < size) {
+    // Bytes that are elements on their own, as many as come.
+    const std::size_t first = at;
+    while (at < size && (bytes[text[at]].kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) ==
+                            ByteElement::single) {
+      const std::uint64_t signature = tables_->byteSignature(text[at]);
+      any |= signature;
+      all &= signature;
+      ++at;
+    }
+    elements += at - first;
+    if (at == size) break;
+    const unsigned char byte = text[at];
+    if ((bytes[byte].kind & ByteElement::single) != 0 || byte == 0) break;
+    const CollationElement element = tables_->element(text + at, end_);
+    if (LocaleTables::weighsAt(element.signature, level_) || LocaleTables::backwardAt(element.signature, level_)) break;
+    any |= element.signature;
+    all &= element.signature;
+    at += element.length;
+    ++elements;
+    single = false;
+  }
+  at_ = at;
+  weightless_ += elements;
+  if (at_ - from >= longStretch && at_ - from > stretch_.to - stretch_.from)
+    stretch_ = {from, at_, elements, any, all, single};
+}
+
+// The run that starts at at_, read forward once: its length, its last
+// element and the one that ends it, and checkpoints over the list from the
+// re-read start, which are needed only once an element is longer than a
+// byte.
+void LevelWalk::readRun(bool withStretch) {
+  stride_ = 1;
+  checkpoints_ = 0;
+  blockRead_ = false;
+  anyWeight_ = false;
+  allSingle_ = true;
+  std::size_t index = 0, at = reread_;
+  for (; at < at_; ++index) {  // forward and weightless, read again
+    if ((bytes_[text_[at]].kind & ByteElement::single) != 0) {
+      if (!allSingle_) checkpoint(index, at);
+      ++at;
+      continue;
+    }
+    if (allSingle_) checkpointsUpTo(index);
+    checkpoint(index, at);
+    at += tables_->element(text_ + at, end_).length;
+  }
+  const std::size_t before = index;
+  const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
+  const auto size = static_cast<std::size_t>(end_ - text);
+  terminator_ = nullptr;
+  bool checkpointsLeftOut = false, anyWeight = false;
+  const unsigned char* runEnd = nullptr;
+  static constexpr unsigned char noWeight[] = {0};
+  const bool stretchHere = withStretch && stretch_.elements != 0 && stretch_.from >= at &&
+                           !LocaleTables::weighsAt(stretch_.any, level_) &&
+                           LocaleTables::backwardAt(stretch_.all, level_);
+  // Lays the checkpoints of `count` elements of a byte each from `at` on.
+  const auto checkpointBytes = [this](std::size_t from, std::size_t fromAt, std::size_t count) {
+    if (allSingle_) return;
+    for (std::size_t laid = (from + stride_ - 1) / stride_ * stride_; laid < from + count; laid += stride_)
+      checkpoint(laid, fromAt + (laid - from));
+  };
+  while (at < size) {
+    if (stretchHere && at == stretch_.from) {
+      if (stretch_.bytes) {
+        checkpointBytes(index, at, stretch_.elements);
+      } else {
+        if (allSingle_) checkpointsUpTo(index);
+        checkpointsLeftOut = true;
+      }
+      index += stretch_.elements;
+      at = stretch_.to;
+      runEnd = noWeight;
+      continue;
+    }
+    // Backward bytes that are elements on their own, up to the stretch.
+    const std::size_t limit = stretchHere && stretch_.from > at ? stretch_.from : size, first = at;
+    unsigned char kinds = 0;
+    while (at < limit) {
+      const unsigned char kind = bytes[text[at]].kind;
+      if ((kind & (ByteElement::single | ByteElement::backward)) != (ByteElement::single | ByteElement::backward))
+        break;
+      kinds |= kind;
+      ++at;
+    }
+    if (at != first) {
+      checkpointBytes(index, first, at - first);
+      index += at - first;
+      anyWeight = anyWeight || (kinds & ByteElement::weighs) != 0;
+      runEnd = bytes[text[at - 1]].weights;
+      continue;
+    }
+    if (at == limit) continue;
+    const ByteElement& byte = bytes[text[at]];
+    if ((byte.kind & ByteElement::single) != 0) {  // forward
+      terminator_ = byte.weights;
+      afterTerminator_ = at + 1;
+      break;
+    }
+    if (text[at] == 0) break;
+    const CollationElement element = tables_->element(text + at, end_);
+    const unsigned char* const weights = tables_->weights(element.value, level_);
+    if (!isBackward(element.value)) {
+      terminator_ = weights;
+      afterTerminator_ = at + element.length;
+      break;
+    }
+    if (allSingle_) checkpointsUpTo(index);
+    checkpoint(index, at);
+    anyWeight = anyWeight || weights[0] != 0;
+    runEnd = weights;
+    at += element.length;
+    ++index;
+  }
+  anyWeight_ = anyWeight;
+  runEnd_ = runEnd;
+  // The blocks need every checkpoint only where something weighs.
+  if (checkpointsLeftOut && anyWeight_) return readRun(false);
+  const std::size_t length = index - before;
+  const std::size_t lost = terminator_ != nullptr && length >= 2 ? 1 : 0;
+  listSize_ = index;
+  next_ = length - 1 - lost;
+  at_ = at;
+}
+
+// The checkpoints of the list's elements before `index`, which are all one
+// byte long.
+void LevelWalk::checkpointsUpTo(std::size_t index) {
+  allSingle_ = false;
+  for (std::size_t earlier = 0; earlier < index; earlier += stride_) checkpoint(earlier, reread_ + earlier);
+}
+
+// Every stride_th element of the list gets one; when they are all taken,
+// every other one is given up and the stride doubles.
+void LevelWalk::addCheckpoint(std::size_t index, std::size_t at) {
+  if (checkpoints_ == checkpointRoom) {
+    for (std::size_t kept = 0; kept < checkpointRoom / 2; ++kept) checkpointAt_[kept] = checkpointAt_[2 * kept];
+    checkpoints_ = checkpointRoom / 2;
+    stride_ *= 2;
+    if ((index & (stride_ - 1)) != 0) return;
+  }
+  checkpointAt_[checkpoints_++] = at;
+}
+
+// The weights of the list's `number`th element (from 1), from the block
+// that holds it, decoded from its checkpoint when it is not the last one
+// decoded; nullptr without memory for the block.
+const unsigned char* LevelWalk::listElement(std::size_t number) {
+  const std::size_t index = number - 1;
+  if (allSingle_) return bytes_[text_[reread_ + index]].weights;
+  const std::size_t block = index / stride_;
+  if (!blockRead_ || block != block_) {
+    if (stride_ > blockRoom_) {
+      void* const room = std::realloc(static_cast<void*>(blockWeights_), stride_ * sizeof *blockWeights_);
+      if (room == nullptr) return nullptr;
+      blockWeights_ = static_cast<const unsigned char**>(room);
+      blockRoom_ = stride_;
+    }
+    std::size_t at = checkpointAt_[block];
+    const std::size_t first = block * stride_;
+    const std::size_t count = listSize_ - first < stride_ ? listSize_ - first : stride_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const ByteElement& byte = bytes_[text_[at]];
+      if ((byte.kind & ByteElement::single) != 0) {
+        blockWeights_[i] = byte.weights;
+        ++at;
+        continue;
+      }
+      const CollationElement element = tables_->element(text_ + at, end_);
+      blockWeights_[i] = tables_->weights(element.value, level_);
+      at += element.length;
+    }
+    block_ = block;
+    blockRead_ = true;
+  }
+  return blockWeights_[index - block * stride_];
+}
+
+}  // namespace console_runtime

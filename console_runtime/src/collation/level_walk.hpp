@@ -1,0 +1,207 @@
+// One text's weights at one level, in the order strcoll compares them.
+//
+// Elements whose rule set reads a level backward come in runs, and strcoll
+// takes each run from its end: it finds every next element by reading the
+// text again from the run's re-read start, which costs the square of the
+// run. This walk lays checkpoints while it reads a run forward and then
+// decodes one block of elements at a time from its end, so each element is
+// read at most twice per level; and it delivers what strcoll delivers, which
+// is not quite the run reversed:
+//
+// - the re-read start is the latest of the text's start, the element after
+//   the last forward element with a weight at the level, and the element
+//   after the one that ended an earlier run; the elements between it and
+//   the run (forward, weightless) count as the run's first ones;
+// - after the run's last element come the elements of that list from its
+//   (k-1-s)th down to its first, k being the run's length and s 1 when the
+//   run is longer than one element and a forward element ends it;
+// - then the element that ended the run, if one did.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "collation/locale_tables.hpp"
+
+namespace console_runtime {
+
+// An element's weights as delivered, with its position count: 1 and the
+// number of weightless elements delivered since the previous weighted one.
+struct LevelWeight {
+  const unsigned char* bytes;
+  std::size_t length;
+  std::uint64_t count;
+};
+
+class LevelWalk {
+ public:
+  LevelWalk() = default;
+  LevelWalk(const LevelWalk&) = delete;
+  LevelWalk& operator=(const LevelWalk&) = delete;
+  ~LevelWalk();
+
+  // The text is [text, end) up to its first NUL, read from `from`, an
+  // element's start, with its re-read start at `reread`: only where a walk
+  // from the start reads forward from `from` with that re-read start.
+  void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
+             std::size_t from = 0, std::size_t reread = 0);
+  // The next element with a weight at the level; false at the end, or when
+  // a block finds no memory (then failed()). Forward bytes that are elements
+  // on their own are taken here, the rest by nextElement.
+  bool next(LevelWeight& weight) {
+    if (phase_ == Phase::reading) {
+      const auto size = static_cast<std::size_t>(end_ - text_);
+      while (at_ < size) {
+        const ByteElement& element = bytes_[text_[at_]];
+        if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
+        ++at_;
+        if ((element.kind & ByteElement::weighs) != 0) {
+          reread_ = at_;
+          weight = {element.weights + 1, element.weights[0], weightless_ + 1};
+          weightless_ = 0;
+          return true;
+        }
+        ++weightless_;
+        // More than one: perhaps a long stretch.
+        if (at_ < size && (bytes_[text_[at_]].kind & (ByteElement::backward | ByteElement::weighs)) == 0)
+          skipWeightless();
+      }
+    }
+    if (phase_ == Phase::runBack && allSingle_) {
+      while (next_ != 0) {
+        const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
+        if (weights[0] != 0) {
+          weight = {weights + 1, weights[0], weightless_ + 1};
+          weightless_ = 0;
+          return true;
+        }
+        ++weightless_;
+      }
+    }
+    return nextElement(weight);
+  }
+  // The weight bytes of the next elements one after the other, until there
+  // are `wanted` or the walk ends (then `ended`); `out` has room for the
+  // longest weight more. Position counts are not kept.
+  std::size_t fill(unsigned char* out, std::size_t wanted, bool& ended) {
+    static constexpr std::size_t longest = 255;
+    std::size_t used = 0;
+    const unsigned char* const text = text_;
+    const ByteElement* const bytes = bytes_;
+    const auto size = static_cast<std::size_t>(end_ - text);
+    const auto put = [out, &used](const unsigned char* weights) {
+      for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
+      used += weights[0];
+    };
+    while (used < wanted) {
+      if (phase_ == Phase::reading) {
+        std::size_t at = at_, reread = reread_;
+        bool stretch = false;
+        while (at < size && used < wanted) {
+          const ByteElement& element = bytes[text[at]];
+          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) {
+            if (reread != at || !shortRun(out, wanted + longest, used, at)) break;
+            reread = at;
+            continue;
+          }
+          ++at;
+          if ((element.kind & ByteElement::weighs) != 0) {
+            reread = at;
+            put(element.weights);
+          } else if (at < size && (bytes[text[at]].kind & (ByteElement::backward | ByteElement::weighs)) == 0) {
+            stretch = true;  // perhaps a long one
+            break;
+          }
+        }
+        at_ = at;
+        reread_ = reread;
+        if (stretch) {
+          skipWeightless();
+          continue;
+        }
+        if (used >= wanted) break;
+      } else if (phase_ == Phase::runBack && allSingle_) {
+        std::size_t next = next_;
+        const unsigned char* const list = text + reread_;
+        while (next != 0 && used < wanted) put(bytes[list[--next]].weights);
+        next_ = next;
+        if (used >= wanted) break;
+      }
+      LevelWeight weight;
+      if (!nextElement(weight)) {
+        ended = true;
+        break;
+      }
+      put(weight.bytes - 1);
+    }
+    return used;
+  }
+
+  // A new text: what the walk learnt of the last one is forgotten.
+  void forget() { stretch_ = Stretch{}; }
+  bool failed() const { return failed_; }
+
+ private:
+  enum class Phase : std::uint8_t { reading, runEnd, runBack, terminator, done };
+  static constexpr std::size_t checkpointRoom = 1024;
+
+  bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
+  bool isBackward(std::int32_t value) const { return (tables_->rules(value, level_) & LocaleTables::backward) != 0; }
+  // A long stretch of weightless elements, found at one level, is passed
+  // over in one step at every later level where it weighs nothing either.
+  struct Stretch {
+    std::size_t from = 0, to = 0, elements = 0;
+    std::uint64_t any = 0, all = 0;  // the elements' signatures, or-ed and and-ed
+    bool bytes = false;              // whether each is a byte that is an element on its own
+  };
+  static constexpr std::size_t longStretch = 256;  // bytes
+
+  bool nextElement(LevelWeight& weight);
+  struct ShortRun {
+    std::size_t end, after;
+    const unsigned char* terminator;
+  };
+  bool findShortRun(std::size_t at, ShortRun& run);
+  bool shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at);
+  bool weightlessRun(std::size_t at, const ShortRun& run) const;
+  void skipWeightless();
+  void readRun(bool withStretch = true);
+  void checkpointsUpTo(std::size_t index);
+  void checkpoint(std::size_t index, std::size_t at) {
+    if ((index & (stride_ - 1)) == 0) addCheckpoint(index, at);
+  }
+  void addCheckpoint(std::size_t index, std::size_t at);
+  const unsigned char* listElement(std::size_t number);
+  bool deliver(const unsigned char* weights, LevelWeight& weight);
+
+  LocaleTables* tables_ = nullptr;
+  const ByteElement* bytes_ = nullptr;
+  const unsigned char* text_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  unsigned level_ = 0;
+  bool failed_ = false;
+  Phase phase_ = Phase::done;
+  std::size_t at_ = 0;      // the next element read forward
+  std::size_t reread_ = 0;  // the re-read start
+  std::uint64_t weightless_ = 0;
+  Stretch stretch_;
+
+  // The run being delivered, and the list it is delivered from.
+  const unsigned char* runEnd_ = nullptr;  // the weights of its last element
+  const unsigned char* terminator_ = nullptr;
+  std::size_t afterTerminator_ = 0;
+  bool anyWeight_ = false;    // whether any of the run's elements weighs at the level
+  bool allSingle_ = true;     // whether every element of the list is one byte: then none is decoded again
+  std::size_t listSize_ = 0;  // elements from the re-read start to the run's end
+  std::size_t next_ = 0;      // the number in the list of the element to deliver next; 0: none
+  std::size_t stride_ = 1;    // elements between checkpoints, a power of two
+  std::size_t checkpoints_ = 0;
+  std::size_t checkpointAt_[checkpointRoom] = {};
+  // The block decoded last: the weights of its elements.
+  std::size_t block_ = 0;
+  bool blockRead_ = false;
+  const unsigned char** blockWeights_ = nullptr;
+  std::size_t blockRoom_ = 0;
+};
+
+}  // namespace console_runtime

@@ -1,0 +1,224 @@
+#include "collation/locale_tables.hpp"
+
+#include <langinfo.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace console_runtime {
+
+namespace {
+
+// Numbers inside the tables are in the machine's order, not always aligned.
+std::int32_t load32(const unsigned char* at) {
+  std::int32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+std::size_t padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
+
+// The `count` bytes at `at`, before `end` and none of them a NUL, as one
+// big-endian number; false when they are not all there.
+bool bigEndian(const unsigned char* at, const unsigned char* end, unsigned count, std::uint64_t& number) {
+  if (end - at < static_cast<std::ptrdiff_t>(count)) return false;
+  number = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    if (at[i] == 0) return false;
+    number = number << 8 | at[i];
+  }
+  return true;
+}
+
+// A list of sequences that share a first byte: records of the bytes after
+// it, longest first, each matched against the text in turn, the first that
+// matches taken. A record of no bytes ends the list and always matches.
+struct Record {
+  std::int32_t value;  // negative: a range, whose elements are in the indirect table from -value on
+  unsigned length;     // bytes after the first
+  const unsigned char* bytes;
+  std::size_t size;  // of the whole record
+
+  static Record at(const unsigned char* extra, std::size_t offset) {
+    Record record{load32(extra + offset), extra[offset + 4], extra + offset + 5, 0};
+    record.size = padded(5 + (record.value >= 0 ? record.length : 2 * record.length));
+    return record;
+  }
+  // The range's low and high ends as numbers, for a range of at most 8 bytes.
+  std::uint64_t low() const { return number(bytes); }
+  std::uint64_t high() const { return number(bytes + length); }
+
+ private:
+  std::uint64_t number(const unsigned char* from) const {
+    std::uint64_t sum = 0;
+    for (unsigned i = 0; i < length; ++i) sum = sum << 8 | from[i];
+    return sum;
+  }
+};
+
+// Bounds on what a list may hold: beyond them the tables are not what this
+// reads, and strcoll keeps ordering alone.
+constexpr std::size_t mostRecords = std::size_t{1} << 20;
+constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
+
+}  // namespace
+
+void LocaleTables::release() {
+  std::free(cache_);
+  cache_ = nullptr;
+  last_ = CachedElement{};
+  std::free(byteElements_);
+  byteElements_ = nullptr;
+  levels_ = 0;
+}
+
+bool LocaleTables::load(locale_t locale) {
+  release();
+#if defined(__GLIBC__)  // the C library whose tables these are
+  const auto item = [locale](nl_item name) {
+    return locale == locale_t{} ? nl_langinfo(name) : nl_langinfo_l(name, locale);
+  };
+  // A number, not a pointer: it is in the first four bytes of what is
+  // returned.
+  const char* const levelsItem = item(_NL_COLLATE_NRULES);
+  std::uint32_t levels;
+  std::memcpy(&levels, &levelsItem, sizeof levels);
+  if (levels == 0) return true;
+  if (levels > maxLevels) return false;
+  const char* const rules = item(_NL_COLLATE_RULESETS);
+  const char* const firstByte = item(_NL_COLLATE_TABLEMB);
+  const char* const weights = item(_NL_COLLATE_WEIGHTMB);
+  const char* const extra = item(_NL_COLLATE_EXTRAMB);
+  const char* const indirect = item(_NL_COLLATE_INDIRECTMB);
+  if (rules == nullptr || firstByte == nullptr || weights == nullptr || extra == nullptr || indirect == nullptr)
+    return false;
+  levels_ = levels;
+  rules_ = reinterpret_cast<const unsigned char*>(rules);
+  weights_ = reinterpret_cast<const unsigned char*>(weights);
+  extra_ = reinterpret_cast<const unsigned char*>(extra);
+  indirect_ = reinterpret_cast<const unsigned char*>(indirect);
+  std::memcpy(firstByte_, firstByte, sizeof firstByte_);
+  if (!survey()) {
+    levels_ = 0;
+    return false;
+  }
+  byteElements_ = static_cast<ByteElement*>(std::calloc(256 * std::size_t{levels}, sizeof(ByteElement)));
+  if (byteElements_ == nullptr) {
+    levels_ = 0;
+    return false;
+  }
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    if (firstByte_[byte] >= 0) byteSignature_[byte] = signature(firstByte_[byte]);
+  }
+  for (unsigned level = 0; level < levels; ++level) {
+    for (unsigned byte = 1; byte < 256; ++byte) {
+      const std::int32_t value = firstByte_[byte];
+      if (value < 0) continue;
+      ByteElement& element = byteElements_[256 * level + byte];
+      element.weights = this->weights(value, level);
+      element.kind = static_cast<unsigned char>(
+          ByteElement::single | ((this->rules(value, level) & backward) != 0 ? ByteElement::backward : 0) |
+          (element.weights[0] != 0 ? ByteElement::weighs : 0));
+    }
+  }
+  // Without room for it, every match is searched.
+  cache_ = static_cast<CachedElement*>(std::calloc(cacheSize, sizeof(CachedElement)));
+  return true;
+#else
+  (void)locale;
+  return false;
+#endif
+}
+
+// Every list read once: that it ends, that its ranges are what is read
+// here, and how far its matches reach.
+bool LocaleTables::survey() {
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    const std::int32_t entry = firstByte_[byte];
+    reach_[byte] = 1;
+    if (entry >= 0) continue;
+    unsigned longest = 0;
+    std::size_t offset = static_cast<std::uint32_t>(-entry);
+    for (std::size_t records = 0;; ++records) {
+      if (records == mostRecords) return false;
+      const Record record = Record::at(extra_, offset);
+      if (record.length > longest) longest = record.length;
+      if (record.value >= 0) {
+        if (record.length == 0) break;
+      } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
+                 record.high() - record.low() >= mostInRange) {
+        return false;
+      }
+      offset += record.size;
+    }
+    longestAfter_[byte] = static_cast<unsigned char>(longest > 7 ? 8 : longest);
+    reach_[byte] = static_cast<unsigned short>(1 + longest);
+  }
+  return true;
+}
+
+std::uint64_t LocaleTables::signature(std::int32_t value) const {
+  std::uint64_t bits = 0;
+  for (unsigned level = 0; level < levels_; ++level) {
+    const std::uint64_t weighs = weights(value, level)[0] != 0 ? 1 : 0,
+                        isBackward = (rules(value, level) & backward) != 0 ? 2 : 0;
+    bits |= (weighs | isBackward) << (2 * level);
+  }
+  return bits;
+}
+
+// A match depends only on the bytes its list's longest sequence covers, so
+// it is kept under them: a text repeats few distinct ones.
+CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
+  const unsigned after = longestAfter_[*at];
+  if (cache_ == nullptr || after > 7) return search(at, end, list);
+  std::uint64_t window = 0;
+  if (end - at >= 8) {
+    // The eight bytes at once, those past the window dropped; a NUL inside
+    // it ends the text there, and the bytes after it are dropped too.
+    std::memcpy(&window, at, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (after < 7) window &= (std::uint64_t{1} << (8 * (after + 1))) - 1;
+      const std::uint64_t outside = after < 7 ? ~((std::uint64_t{1} << (8 * (after + 1))) - 1) : 0;
+      const std::uint64_t bytes = window | outside;
+      if (((bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u) != 0) {
+        window = 0;
+        for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+      }
+    } else {
+      window = 0;
+      for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+    }
+  } else {
+    for (unsigned i = 0; i <= after && at + i < end && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+  }
+  if (window == last_.window) return last_.element;  // a text repeats its elements
+  CachedElement& slot = cache_[(window * 0x9E3779B97F4A7C15u) >> 52];
+  static_assert(cacheSize == 1u << (64 - 52));
+  if (slot.window != window) slot = {window, search(at, end, list)};
+  last_ = slot;
+  return slot.element;
+}
+
+CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {
+  const unsigned char* const after = at + 1;
+  std::size_t offset = list;
+  while (true) {
+    const Record record = Record::at(extra_, offset);
+    std::uint64_t bytes;
+    if (record.value >= 0) {
+      if (record.length == 0) return {record.value, 1, signature(record.value)};
+      if (end - after >= static_cast<std::ptrdiff_t>(record.length) &&
+          std::memcmp(after, record.bytes, record.length) == 0)
+        return {record.value, 1 + record.length, signature(record.value)};
+    } else if (bigEndian(after, end, record.length, bytes) && bytes >= record.low() && bytes <= record.high()) {
+      const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
+      const std::int32_t value = load32(indirect_ + 4 * (base + (bytes - record.low())));
+      return {value, 1 + record.length, signature(value)};
+    }
+    offset += record.size;
+  }
+}
+
+}  // namespace console_runtime

@@ -1,0 +1,111 @@
+// The C library's collation tables of a locale, as its strcoll reads them
+// for multibyte text: what each element of a text is, how much it weighs at
+// each level, and which rules its level follows.
+#pragma once
+
+#include <locale.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace console_runtime {
+
+// One collation element: the longest sequence the locale defines at a
+// place in the text, or a byte on its own.
+struct CollationElement {
+  std::int32_t value;    // where its weights are, and its rule set
+  std::uint32_t length;  // in bytes
+  // Per level from the first, two bits: whether it weighs there, and
+  // whether it is compared from the end there.
+  std::uint64_t signature;
+};
+
+// What a byte that is an element on its own is at one level, looked up at
+// once: a text is mostly such bytes.
+struct ByteElement {
+  static constexpr unsigned char single = 1;    // the byte is an element on its own
+  static constexpr unsigned char backward = 2;  // compared from the end at the level
+  static constexpr unsigned char weighs = 4;    // with a weight at the level
+  const unsigned char* weights;
+  unsigned char kind;
+};
+
+class LocaleTables {
+ public:
+  static constexpr unsigned maxLevels = 32;  // two bits each in a signature
+  // Rule bits of a level, per rule set.
+  static constexpr unsigned char backward = 2;
+  static constexpr unsigned char position = 4;
+
+  LocaleTables() = default;
+  LocaleTables(const LocaleTables&) = delete;
+  LocaleTables& operator=(const LocaleTables&) = delete;
+  ~LocaleTables() { release(); }
+
+  // The tables of `locale`, or of the thread's current one when it is
+  // locale_t{}. False when the C library gives none in the form read here
+  // (and then only its own strcoll can order in this locale).
+  bool load(locale_t locale = locale_t{});
+
+  // 0: the locale orders by bytes.
+  unsigned levels() const { return levels_; }
+
+  // The element at `at`, which is before `end` and no NUL. A match never
+  // reaches past `end` or a NUL.
+  CollationElement element(const unsigned char* at, const unsigned char* end) {
+    const std::int32_t entry = firstByte_[*at];
+    if (entry >= 0) return {entry, 1, byteSignature_[*at]};
+    return fromList(at, end, static_cast<std::uint32_t>(-entry));
+  }
+
+  // The weights of `value` at `level` (from 0): a length byte, then that
+  // many bytes; a length of 0 when the element weighs nothing there.
+  const unsigned char* weights(std::int32_t value, unsigned level) const {
+    const unsigned char* group = weights_ + (static_cast<std::uint32_t>(value) & 0xFFFFFF);
+    for (unsigned skipped = 0; skipped < level; ++skipped) group += 1 + group[0];
+    return group;
+  }
+
+  unsigned char rules(std::int32_t value, unsigned level) const { return rules_[ruleSet(value) * levels_ + level]; }
+  static bool weighsAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 1) != 0; }
+  static bool backwardAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 2) != 0; }
+  std::uint64_t byteSignature(unsigned char byte) const { return byteSignature_[byte]; }
+
+  // How many bytes from one the element that starts with `byte` depends on.
+  unsigned reach(unsigned char byte) const { return reach_[byte]; }
+
+  // Per byte, at `level`; a NUL and a byte that starts a list are not single.
+  const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
+
+ private:
+  static constexpr unsigned cacheSize = 4096;
+  struct CachedElement {
+    std::uint64_t window;  // the bytes the match depends on; 0 for none
+    CollationElement element;
+  };
+
+  static std::uint32_t ruleSet(std::int32_t value) { return (static_cast<std::uint32_t>(value) >> 24) & 0x7F; }
+  CollationElement fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list);
+  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
+  bool survey();
+  std::uint64_t signature(std::int32_t value) const;
+  void release();
+
+  unsigned levels_ = 0;
+  const unsigned char* rules_ = nullptr;
+  const unsigned char* weights_ = nullptr;
+  const unsigned char* extra_ = nullptr;
+  const unsigned char* indirect_ = nullptr;
+  std::int32_t firstByte_[256] = {};
+  // Per first byte with a list: how many bytes after it its longest
+  // sequence has (a match depends on no more), or more than 7 for a list
+  // whose matches are not cached.
+  unsigned char longestAfter_[256] = {};
+  unsigned short reach_[256] = {};
+  std::uint64_t byteSignature_[256] = {};
+  CachedElement* cache_ = nullptr;  // recent matches from lists, by their bytes
+  CachedElement last_ = {};
+  ByteElement* byteElements_ = nullptr;
+};
+
+}  // namespace console_runtime

@@ -1,0 +1,399 @@
+// The order by the locale's tables against the C library's strcoll, in
+// locales of every kind: four levels with the second compared from the end
+// (English, French with its letters so too, Czech with "ch"), four levels
+// all forward (Thai), one level (Japanese), a single-byte and a two-byte
+// encoding other than UTF-8. Signs must match on every pair.
+#include "collation/table_collation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collation/strcoll_agreement.hpp"
+
+namespace {
+
+using console_runtime::TableCollation;
+
+int sign(int order) { return (order > 0) - (order < 0); }
+
+// strcoll on the texts up to their first NUL.
+int strcollSign(std::string_view a, std::string_view b) {
+  const std::string terminatedA{a.substr(0, a.find('\0'))}, terminatedB{b.substr(0, b.find('\0'))};
+  return sign(std::strcoll(terminatedA.c_str(), terminatedB.c_str()));
+}
+
+// While this lives, LC_COLLATE is `name` (if installed) and the tables are
+// its own.
+class Locale {
+ public:
+  explicit Locale(const char* name) : installed_(std::setlocale(LC_COLLATE, name) != nullptr) {
+    if (installed_) loaded_ = collation_.load();
+  }
+  ~Locale() { std::setlocale(LC_COLLATE, "C"); }
+
+  bool installed() const { return installed_; }
+  bool loaded() const { return loaded_; }
+  TableCollation& collation() { return collation_; }
+
+  // The failure message names the texts as bytes.
+  void expectStrcollsSign(std::string_view a, std::string_view b, const char* locale) {
+    const std::optional<int> order = collation_.order(a, b);
+    ASSERT_TRUE(order.has_value());
+    ASSERT_EQ(sign(*order), strcollSign(a, b)) << locale << ": " << hex(a) << " | " << hex(b);
+  }
+
+ private:
+  static std::string hex(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < 600; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x20 && byte < 0x7F) {
+        shown += static_cast<char>(byte);
+      } else {
+        static constexpr char digits[] = "0123456789abcdef";
+        shown += {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
+      }
+    }
+    return text.size() > 600 ? shown + "... (" + std::to_string(text.size()) + " bytes)" : shown;
+  }
+
+  TableCollation collation_;
+  bool installed_;
+  bool loaded_ = false;
+};
+
+// What texts are made of, per encoding: what the locales weigh little
+// (blanks, punctuation, marks, stray bytes), mixed with letters, digits and
+// characters of other scripts.
+struct Alphabet {
+  std::vector<std::string> weak;  // runs are made of these
+  std::vector<std::string> strong;
+  std::string ideographs;  // weighed at the first level only, where the encoding has them
+};
+
+const Alphabet utf8{{" ",
+                     "\t",
+                     "-",
+                     ".",
+                     "'",
+                     ",",
+                     "_",
+                     "\xc2\xa0",
+                     "\xe2\x80\x94",
+                     "\xc2\xad",
+                     "\xe2\x80\x8b",
+                     "\xcc\x81",
+                     "\xcc\x80",
+                     "\xcc\x88",
+                     "\xc2\xb7",
+                     "\x01",
+                     "\x7f",
+                     "\x80",
+                     "\xc3",
+                     "\xe2\x80",
+                     "\xe0\xb9\x88",
+                     "1",
+                     "7",
+                     "\xea\xb0\x80"},
+                    {"a",
+                     "A",
+                     "b",
+                     "B",
+                     "c",
+                     "h",
+                     "ch",
+                     "CH",
+                     "l",
+                     "l\xc2\xb7l",
+                     "e",
+                     "\xc3\xa9",
+                     "\xc3\x89",
+                     "\xc3\x9f",
+                     "\xc3\xa6",
+                     "\xe0\xb8\x81",
+                     "\xe0\xb9\x80",
+                     "\xe0\xb9\x80\xe0\xb8\xa5",
+                     "\xe3\x81\x8b",
+                     "\xe3\x83\xbc",
+                     "\xe4\xb8\x80",
+                     "\xe4\xb8\xad",
+                     "\xd0\xb8",
+                     "\xd0\xb8\xcc\x86",
+                     "\xce\xb1",
+                     "\xef\xbc\xa1",
+                     "\xf0\x9f\x98\x80",
+                     "z"},
+                    "\xe4\xb8\xad\xe4\xb8\x80"};
+const Alphabet latin1{{" ", "\t", "-", ".", "'", ",", "_", "\xa0", "\xad", "\xb7", "\x01", "\x7f", "1", "7", "\xbd"},
+                      {"a", "A", "b", "c", "h", "ch", "l", "l\xb7", "e", "\xe9", "\xc9", "\xdf", "\xe6", "\xf6", "z"},
+                      ""};
+const Alphabet gbk{
+    {" ", "\t", "-", ".", "'", ",", "_", "\xa1\xa1", "\xa1\xaa", "\xa3\xad", "\x81", "\xff", "1", "7", "\xa2\xb1"},
+    {"a", "A", "b", "c", "h", "e", "\xb0\xa1", "\xd6\xd0", "\xd2\xbb", "\x81\x40", "\xa3\xc1", "\xa6\xc1", "z"},
+    "\xd6\xd0\xb0\xa1"};
+
+struct LocaleCase {
+  const char* name;
+  const Alphabet& alphabet;
+};
+
+const LocaleCase locales[] = {
+    {"en_US.UTF-8", utf8}, {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8}, {"th_TH.UTF-8", utf8},
+    {"ja_JP.UTF-8", utf8}, {"de_DE.ISO-8859-1", latin1}, {"zh_CN.GBK", gbk},
+};
+
+// Texts as the ways a comparison goes wrong call for them: short ones, a
+// text against a copy with pieces left out, changed or with runs put in
+// (the first level ties and a backward level decides), runs of one weak
+// piece or of several, and an ideograph before a run.
+class Texts {
+ public:
+  Texts(const Alphabet& alphabet, unsigned seed) : alphabet_(alphabet), random_(seed) {}
+
+  std::string independent() {
+    std::string text = chance(30) ? common_ : "";
+    for (unsigned count = below(20); count > 0; --count) text += any();
+    return text;
+  }
+
+  std::string run(unsigned longest) {
+    std::string text;
+    const std::string& same = one(alphabet_.weak);
+    const bool repeated = chance(50);
+    for (unsigned count = 1 + below(longest); count > 0; --count) text += repeated ? same : one(alphabet_.weak);
+    return text;
+  }
+
+  // Of pieces of one byte, each an element of its own in every locale
+  // here, mixed with a few of the others.
+  std::string shortRun(unsigned longest) {
+    static const std::string bytes[] = {" ", "-", ".", "1", "7", ","};
+    std::string text = chance(20) ? one(alphabet_.weak) : "";
+    for (unsigned count = 1 + below(longest); count > 0; --count) text += bytes[below(std::size(bytes))];
+    return text;
+  }
+
+  // Of strong pieces only, at least `least` bytes.
+  std::string strongRun(std::size_t least) {
+    std::string text;
+    while (text.size() < least) text += one(alphabet_.strong);
+    return text;
+  }
+
+  // Of weak pieces other than digits: what most locales weigh nothing at
+  // their first level, at least `least` bytes of it.
+  std::string quietRun(std::size_t least) {
+    std::string text;
+    while (text.size() < least) {
+      const std::string& piece = one(alphabet_.weak);
+      if (piece != "1" && piece != "7") text += piece;
+    }
+    return text;
+  }
+
+  std::string withRuns(unsigned pieces, unsigned longestRun) {
+    std::string text;
+    for (unsigned count = pieces; count > 0; --count) text += chance(25) ? run(longestRun) : any();
+    return text;
+  }
+
+  // A copy changed in a way the first level may not see.
+  std::string derived(const std::string& text) {
+    std::string copy = text;
+    for (unsigned changes = 1 + below(3); changes > 0; --changes) {
+      const std::size_t at = copy.empty() ? 0 : below(static_cast<unsigned>(copy.size()) + 1);
+      switch (below(4)) {
+        case 0:
+          copy.insert(at, run(12));
+          break;
+        case 1:
+          copy.insert(at, one(alphabet_.weak));
+          break;
+        case 2:
+          if (at < copy.size()) copy.erase(at, 1 + below(3));
+          break;
+        default:
+          copy.insert(at, any());
+      }
+    }
+    return copy;
+  }
+
+  bool chance(unsigned percent) { return below(100) < percent; }
+  unsigned below(unsigned bound) { return static_cast<unsigned>(random_() % bound); }
+  void refreshCommonStart() { common_ = withRuns(below(4), 3); }
+
+ private:
+  const std::string& one(const std::vector<std::string>& from) {
+    return from[below(static_cast<unsigned>(from.size()))];
+  }
+  const std::string& any() { return chance(50) ? one(alphabet_.weak) : one(alphabet_.strong); }
+
+  const Alphabet& alphabet_;
+  std::mt19937 random_;
+  std::string common_;
+};
+
+TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
+  for (const LocaleCase& locale : locales) {
+    Locale collating{locale.name};
+    if (!collating.installed()) {
+      std::printf("%s is not installed: skipped\n", locale.name);
+      continue;
+    }
+    ASSERT_TRUE(collating.loaded()) << locale.name;
+    EXPECT_TRUE(console_runtime::ordersAsStrcoll(collating.collation())) << locale.name;
+  }
+}
+
+// strcoll's own signs, for what a textbook reading of the algorithm gets
+// wrong: a run's next-to-last element left out where a forward element
+// ends the run, and a run re-read from the weightless elements before it;
+// and positions at the last level.
+struct KnownOrder {
+  const char* locale;
+  std::string_view a, b;
+  int order;
+};
+
+const KnownOrder knownOrders[] = {
+    {"en_US.UTF-8", "12a", "1-2a", -1},
+    {"en_US.UTF-8", "E", "\xcc\x81-e", 1},
+    {"en_US.UTF-8",
+     "\xe4\xb8\x80"
+     "12",
+     "\xe4\xb8\x80"
+     "1-2",
+     -1},
+    {"en_US.UTF-8", "\xe4\xb8\x80-a",
+     "-\xe4\xb8\x80"
+     "a",
+     1},
+    {"en_US.UTF-8", "\xea\xb0\x80", "\xeb\x82\x98", 0},
+    {"en_US.UTF-8", "\x80", "\x81", 0},
+    {"fr_CA.UTF-8",
+     "\xe4\xb8\xad"
+     "ab",
+     "\xe4\xb8\xad"
+     "a-b",
+     -1},
+    {"cs_CZ.UTF-8", "12a", "1-2a", -1},
+    {"de_DE.ISO-8859-1", "12a", "1-2a", -1},
+    {"zh_CN.GBK", "12a", "1-2a", -1},
+    {"zh_CN.GBK",
+     "\xd6\xd0"
+     "12",
+     "\xd6\xd0"
+     "1-2",
+     -1},
+};
+
+TEST(TableCollation, OrdersAsStrcollWhereATextbookWouldNot) {
+  for (const KnownOrder& known : knownOrders) {
+    Locale collating{known.locale};
+    if (!collating.installed()) continue;
+    EXPECT_EQ(strcollSign(known.a, known.b), known.order) << known.locale << ": " << known.a;
+    collating.expectStrcollsSign(known.a, known.b, known.locale);
+    collating.expectStrcollsSign(known.b, known.a, known.locale);
+  }
+}
+
+TEST(TableCollation, GivesStrcollsSignOnRandomAndDerivedTexts) {
+  for (const LocaleCase& locale : locales) {
+    Locale collating{locale.name};
+    if (!collating.installed()) continue;
+    Texts texts{locale.alphabet, 24};
+    for (int round = 0; round < 4000; ++round) {
+      if (round % 50 == 0) texts.refreshCommonStart();
+      std::string a, b;
+      switch (round % 4) {
+        case 0:  // independent
+          a = texts.independent();
+          b = texts.independent();
+          break;
+        case 1:  // derived, short
+          a = texts.withRuns(1 + texts.below(12), 6);
+          b = texts.derived(a);
+          break;
+        case 2:  // derived, with runs of up to a few hundred
+          a = texts.withRuns(1 + texts.below(6), 150);
+          b = texts.derived(a);
+          break;
+        default:  // a run of the same weak piece against a longer one
+          a = texts.independent() + texts.run(40);
+          b = a + texts.run(3);
+      }
+      collating.expectStrcollsSign(a, b, locale.name);
+      collating.expectStrcollsSign(b, a, locale.name);
+      if (testing::Test::HasFatalFailure()) return;
+      // Cut short at a byte, by a NUL inside or by the view's end.
+      if (!a.empty() && round % 8 == 1) {
+        const std::size_t cut = texts.below(static_cast<unsigned>(a.size()));
+        std::string withNul = a;
+        withNul[cut] = '\0';
+        collating.expectStrcollsSign(withNul, b, locale.name);
+        collating.expectStrcollsSign(std::string_view{a}.substr(0, cut), b, locale.name);
+        if (testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Runs longer than the walk's checkpoints cover one by one, so that blocks
+// of several elements are decoded from the end; with elements that weigh
+// at the backward level among them, and ended by the text or by a letter.
+TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
+  for (const LocaleCase& locale : locales) {
+    Locale collating{locale.name};
+    if (!collating.installed()) continue;
+    Texts texts{locale.alphabet, 5};
+    for (int round = 0; round < 4; ++round) {
+      std::string run;
+      while (run.size() < 2000 + 1000 * static_cast<std::size_t>(round)) run += texts.shortRun(50);
+      const std::string start = round % 2 == 0 ? "a" : "";
+      const std::string a = start + run + (round % 4 < 2 ? "" : "b"), b = texts.derived(a);
+      collating.expectStrcollsSign(a, b, locale.name);
+      collating.expectStrcollsSign(b, a, locale.name);
+      // Long stretches that weigh nothing at the first level, which later
+      // levels pass over at once where they weigh nothing either.
+      const std::string quiet = start + texts.quietRun(300 + 200 * static_cast<std::size_t>(round)),
+                        end = round % 4 < 2 ? "" : "b";
+      collating.expectStrcollsSign(quiet + end, texts.derived(quiet) + end, locale.name);
+      collating.expectStrcollsSign(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
+      collating.expectStrcollsSign(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
+      collating.expectStrcollsSign(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
+      // A long common start of letters and ideographs, which no level
+      // compares from the end, before texts that differ by their runs.
+      const std::string letters = texts.strongRun(100 + 50 * static_cast<std::size_t>(round));
+      for (int tail = 0; tail < 20; ++tail) {
+        std::string end1 = texts.withRuns(1 + texts.below(8), 20), end2 = texts.derived(end1);
+        if (tail % 2 == 0) {  // ideographs before the texts' first runs
+          end1 = locale.alphabet.ideographs + texts.run(6) + end1;
+          end2 = locale.alphabet.ideographs + texts.run(6) + end2;
+        }
+        collating.expectStrcollsSign(letters + end1, letters + end2, locale.name);
+        collating.expectStrcollsSign(letters + end2, letters + end1, locale.name);
+      }
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(TableCollation, OrdersByBytesWhereTheLocaleDoes) {
+  Locale collating{"C"};
+  ASSERT_TRUE(collating.loaded());
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"Hall", "hall"}, {"", "a"}, {"a", "a"}, {"\x80", "a"}, {{"ab\0c", 4}, {"ab\0d", 4}}, {"ab", {"ab\0", 3}}};
+  for (const auto& [a, b] : pairs) {
+    collating.expectStrcollsSign(a, b, "C");
+    collating.expectStrcollsSign(b, a, "C");
+  }
+}
+
+}  // namespace
