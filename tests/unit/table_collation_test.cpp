@@ -385,6 +385,25 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
   }
 }
 
+// A long common start of every kind of piece, strong and weak, mixed and
+// in runs: many kinds of element one after another, each level's start
+// after it found from all of them.
+TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
+  for (const LocaleCase& locale : locales) {
+    Locale collating{locale.name};
+    if (!collating.installed()) continue;
+    Texts texts{locale.alphabet, 11};
+    for (int round = 0; round < 40; ++round) {
+      const std::string common = texts.withRuns(200 + 20 * static_cast<unsigned>(round), 4);
+      const std::string end1 = texts.withRuns(1 + texts.below(6), 8), end2 = texts.derived(end1);
+      collating.expectStrcollsSign(common + end1, common + end2, locale.name);
+      collating.expectStrcollsSign(common + end2, common + end1, locale.name);
+      collating.expectStrcollsSign(common + end1, common + end1 + texts.run(2), locale.name);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(TableCollation, OrdersByBytesWhereTheLocaleDoes) {
   Locale collating{"C"};
   ASSERT_TRUE(collating.loaded());

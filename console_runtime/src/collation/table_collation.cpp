@@ -17,6 +17,17 @@ int byteAt(std::string_view text, std::size_t at) {
 
 bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
 
+// How many bytes the texts begin with alike: long ones compared a block at
+// a time.
+std::size_t commonBytes(std::string_view a, std::string_view b) {
+  static constexpr std::size_t block = 256;
+  const std::size_t size = std::min(a.size(), b.size());
+  std::size_t at = 0;
+  while (size - at >= block && std::memcmp(a.data() + at, b.data() + at, block) == 0) at += block;
+  while (at < size && a[at] == b[at]) ++at;
+  return at;
+}
+
 }  // namespace
 
 // The elements both texts share: up to the first element of `text` whose
@@ -30,9 +41,35 @@ bool empty(std::string_view text) { return text.empty() || text[0] == '\0'; }
 // do not change an order.
 TableCollation::CommonStart TableCollation::commonElements(const unsigned char* text, const unsigned char* end,
                                                            std::size_t shared) {
+  // What an element does at each level depends on its signature and its
+  // predecessor's only. A text holds few such pairs: each keeps where it
+  // last ended, and is folded into the levels once, when its slot is
+  // wanted for another pair or at the end.
+  struct Pair {
+    std::uint64_t signature = 0, previous = 0;
+    std::size_t after = 0;  // 0: an empty slot
+  };
+  static constexpr unsigned slotBits = 6;
+  Pair pairs[std::size_t{1} << slotBits];
   CommonStart common;
   static constexpr std::uint64_t firstBits = 0x5555555555555555u;
-  std::uint64_t backwardLevels = 0, previous = 0;
+  std::uint64_t backwardLevels = 0;
+  const auto fold = [&common, &backwardLevels](const Pair& pair) {
+    const std::uint64_t weighs = pair.signature & firstBits, isBackward = (pair.signature >> 1) & firstBits;
+    backwardLevels |= isBackward;
+    for (std::uint64_t level = weighs; level != 0; level &= level - 1) {
+      std::size_t& reread = common.reread[std::countr_zero(level) / 2];
+      reread = std::max(reread, pair.after);
+    }
+    // Where it ends a run or weighs, a forward element leaves the walk in
+    // one state whatever came before.
+    for (std::uint64_t level = ~isBackward & (weighs | ((pair.previous >> 1) & firstBits)) & firstBits; level != 0;
+         level &= level - 1) {
+      std::size_t& from = common.from[std::countr_zero(level) / 2];
+      from = std::max(from, pair.after);
+    }
+  };
+  std::uint64_t previous = 0;
   std::size_t at = 0;
   const ByteElement* const bytes = tables_.byteElements(0);
   while (at < shared) {
@@ -46,15 +83,17 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
       signature = element.signature;
       at += element.length;
     }
-    const std::uint64_t weighs = signature & firstBits, isBackward = (signature >> 1) & firstBits;
-    backwardLevels |= isBackward;
-    for (std::uint64_t level = weighs; level != 0; level &= level - 1) common.reread[std::countr_zero(level) / 2] = at;
-    // Where it ends a run or weighs, a forward element leaves the walk in
-    // one state whatever came before.
-    for (std::uint64_t level = ~isBackward & (weighs | ((previous >> 1) & firstBits)) & firstBits; level != 0;
-         level &= level - 1)
-      common.from[std::countr_zero(level) / 2] = at;
+    Pair& pair = pairs[(signature * 0x9e3779b97f4a7c15u ^ previous * 0xc2b2ae3d27d4eb4fu) >> (64 - slotBits)];
+    if (pair.signature != signature || pair.previous != previous) {
+      if (pair.after != 0) fold(pair);
+      pair.signature = signature;
+      pair.previous = previous;
+    }
+    pair.after = at;
     previous = signature;
+  }
+  for (const Pair& pair : pairs) {
+    if (pair.after != 0) fold(pair);
   }
   for (unsigned level = 0; level < tables_.levels(); ++level) {
     if ((backwardLevels >> (2 * level) & 1) == 0)
@@ -68,8 +107,7 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
 std::optional<int> TableCollation::order(std::string_view a, std::string_view b) {
   // Where the texts are the same bytes up to where both end, every level is
   // equal.
-  const std::size_t shared =
-      static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  const std::size_t shared = commonBytes(a, b);
   if ((shared != 0 && std::memchr(a.data(), '\0', shared) != nullptr) || byteAt(a, shared) == byteAt(b, shared))
     return 0;
   if (tables_.levels() == 0) return byteAt(a, shared) - byteAt(b, shared);
