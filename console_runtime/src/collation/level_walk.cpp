@@ -198,14 +198,24 @@ void LevelWalk::skipWeightless() {
   std::size_t elements = 0, at = at_;
   bool single = true;
   while (at < size) {
-    // Bytes that are elements on their own, as many as come.
+    // Bytes that are elements on their own, as many as come: often copies
+    // of one byte first.
     const std::size_t first = at;
-    while (at < size && (bytes[text[at]].kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) ==
-                            ByteElement::single) {
+    const auto quiet = [bytes](unsigned char byte) {
+      return (bytes[byte].kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) ==
+             ByteElement::single;
+    };
+    if (at < size && quiet(text[at])) at = afterCopies(text, at, size);
+    while (at < size && quiet(text[at])) {
       const std::uint64_t signature = tables_->byteSignature(text[at]);
       any |= signature;
       all &= signature;
       ++at;
+    }
+    if (at != first) {
+      const std::uint64_t signature = tables_->byteSignature(text[first]);
+      any |= signature;
+      all &= signature;
     }
     elements += at - first;
     if (at == size) break;
@@ -215,8 +225,10 @@ void LevelWalk::skipWeightless() {
     if (LocaleTables::weighsAt(element.signature, level_) || LocaleTables::backwardAt(element.signature, level_)) break;
     any |= element.signature;
     all &= element.signature;
-    at += element.length;
-    ++elements;
+    // A stretch is often one such element over and over.
+    const std::size_t times = 1 + tables_->repeats(text + at, end_, element.length);
+    at += times * element.length;
+    elements += times;
     single = false;
   }
   at_ = at;
@@ -277,12 +289,17 @@ void LevelWalk::readRun(bool withStretch) {
       continue;
     }
     // Backward bytes that are elements on their own, up to the stretch.
+    // Often copies of one byte first.
     const std::size_t limit = stretchHere && stretch_.from > at ? stretch_.from : size, first = at;
+    static constexpr unsigned char backwardByte = ByteElement::single | ByteElement::backward;
     unsigned char kinds = 0;
+    if (at < limit && (bytes[text[at]].kind & backwardByte) == backwardByte) {
+      kinds = bytes[text[at]].kind;
+      at = afterCopies(text, at, limit);
+    }
     while (at < limit) {
       const unsigned char kind = bytes[text[at]].kind;
-      if ((kind & (ByteElement::single | ByteElement::backward)) != (ByteElement::single | ByteElement::backward))
-        break;
+      if ((kind & backwardByte) != backwardByte) break;
       kinds |= kind;
       ++at;
     }

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "collation/locale_tables.hpp"
+#include "memory/byte_search.hpp"
 
 namespace console_runtime {
 
@@ -146,6 +147,10 @@ class LevelWalk {
   static constexpr std::size_t checkpointRoom = 1024;
 
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
+  // Past the byte at `at` and the copies of it that follow, up to `limit`.
+  static std::size_t afterCopies(const unsigned char* text, std::size_t at, std::size_t limit) {
+    return static_cast<std::size_t>(endOfCopies(text + at, text + limit) - text);
+  }
   bool isBackward(std::int32_t value) const { return (tables_->rules(value, level_) & LocaleTables::backward) != 0; }
   // A long stretch of weightless elements, found at one level, is passed
   // over in one step at every later level where it weighs nothing either.

@@ -168,6 +168,16 @@ std::uint64_t LocaleTables::signature(std::int32_t value) const {
   return bits;
 }
 
+std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* end, std::size_t length) const {
+  const std::size_t window = reach_[*at];
+  const unsigned char* next = at + length;
+  // Most often the next element starts with another byte.
+  if (window > static_cast<std::size_t>(end - next) || *next != *at || std::memchr(at, 0, window) != nullptr) return 0;
+  std::size_t times = 0;
+  for (; window <= static_cast<std::size_t>(end - next) && std::memcmp(next, at, window) == 0; next += length) ++times;
+  return times;
+}
+
 // A match depends only on the bytes its list's longest sequence covers, so
 // it is kept under them: a text repeats few distinct ones.
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {

@@ -74,6 +74,11 @@ class LocaleTables {
   // How many bytes from one the element that starts with `byte` depends on.
   unsigned reach(unsigned char byte) const { return reach_[byte]; }
 
+  // How many times the element of `length` bytes at `at`, one from a list,
+  // comes again right after itself: the same bytes each time, as far as its
+  // match depends on them.
+  std::size_t repeats(const unsigned char* at, const unsigned char* end, std::size_t length) const;
+
   // Per byte, at `level`; a NUL and a byte that starts a list are not single.
   const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
 
