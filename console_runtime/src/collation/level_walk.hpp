@@ -149,7 +149,7 @@ class LevelWalk {
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
   // Past the byte at `at` and the copies of it that follow, up to `limit`.
   static std::size_t afterCopies(const unsigned char* text, std::size_t at, std::size_t limit) {
-    return static_cast<std::size_t>(endOfCopies(text + at, text + limit) - text);
+    return static_cast<std::size_t>(endOfRepeats(text + at + 1, text + limit, 1) - text);
   }
   bool isBackward(std::int32_t value) const { return (tables_->rules(value, level_) & LocaleTables::backward) != 0; }
   // A long stretch of weightless elements, found at one level, is passed

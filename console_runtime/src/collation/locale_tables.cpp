@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "memory/byte_search.hpp"
+
 namespace console_runtime {
 
 namespace {
@@ -173,9 +175,10 @@ std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* 
   const unsigned char* next = at + length;
   // Most often the next element starts with another byte.
   if (window > static_cast<std::size_t>(end - next) || *next != *at || std::memchr(at, 0, window) != nullptr) return 0;
-  std::size_t times = 0;
-  for (; window <= static_cast<std::size_t>(end - next) && std::memcmp(next, at, window) == 0; next += length) ++times;
-  return times;
+  // Each time the same window again: the bytes from the element's end on
+  // repeat the element's, at least as far as a window beyond it.
+  const auto repeated = static_cast<std::size_t>(endOfRepeats(next, end, length) - at);
+  return repeated >= window ? (repeated - window) / length : 0;
 }
 
 // A match depends only on the bytes its list's longest sequence covers, so

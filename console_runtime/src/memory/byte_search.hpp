@@ -117,21 +117,21 @@ const char* findFirstAtMost(const char* from, const char* to) {
   return findFirst<AtMost<limit>>(from, to);
 }
 
-// Where the copies of the byte at `from` that follow it end: a word at a
-// time, for a long line that repeats one byte.
-inline const unsigned char* endOfCopies(const unsigned char* from, const unsigned char* to) {
-  const unsigned char byte = *from++;
-  const std::uint64_t copies = 0x0101010101010101u * byte;
+// Where the bytes from `from` on stop repeating the `period` bytes before
+// them, up to `to`: a word at a time, for a long line that repeats a byte or
+// a character over and over.
+inline const unsigned char* endOfRepeats(const unsigned char* from, const unsigned char* to, std::size_t period) {
   while (to - from >= 8) {
-    std::uint64_t word;
+    std::uint64_t word, before;
     std::memcpy(&word, from, sizeof word);
-    if (const std::uint64_t other = word ^ copies; other != 0) {
+    std::memcpy(&before, from - period, sizeof before);
+    if (const std::uint64_t other = word ^ before; other != 0) {
       const int same = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
       return from + same / 8;
     }
     from += 8;
   }
-  while (from != to && *from == byte) ++from;
+  while (from != to && *from == *(from - period)) ++from;
   return from;
 }
 
