@@ -404,6 +404,31 @@ TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
   }
 }
 
+// Two texts whose common start ends inside a run compared from the end:
+// the run from the text's start, after a letter, after a weightless piece
+// or after ideographs (which weigh at the first level only), and every pair
+// of ends from a table: none, pieces the run goes on
+// with, a letter that ends it after none, one or several, and a piece
+// that ends in one text where the other goes on.
+TEST(TableCollation, GivesStrcollsSignWhereTheCommonStartEndsInsideARun) {
+  for (const LocaleCase& locale : locales) {
+    Locale collating{locale.name};
+    if (!collating.installed()) continue;
+    Texts texts{locale.alphabet, 17};
+    for (int round = 0; round < 16; ++round) {
+      const std::string starts[] = {"", "a", "\xe2\x80\x8b", locale.alphabet.ideographs};
+      const std::string common = starts[round % 4] + (round % 2 == 0 ? texts.shortRun(150) : texts.quietRun(150));
+      const std::string one = texts.run(1), two = texts.run(2);
+      const std::vector<std::string> ends = {
+          "", one, two, one + two, "b", one + "b", two + "b", one + two + "b", one + "b" + two, two + one};
+      for (const std::string& endA : ends) {
+        for (const std::string& endB : ends) collating.expectStrcollsSign(common + endA, common + endB, locale.name);
+      }
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(TableCollation, OrdersByBytesWhereTheLocaleDoes) {
   Locale collating{"C"};
   ASSERT_TRUE(collating.loaded());

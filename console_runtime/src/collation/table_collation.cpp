@@ -57,6 +57,10 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
   const auto fold = [&common, &backwardLevels](const Pair& pair) {
     const std::uint64_t weighs = pair.signature & firstBits, isBackward = (pair.signature >> 1) & firstBits;
     backwardLevels |= isBackward;
+    for (std::uint64_t level = isBackward; level != 0; level &= level - 1) {
+      std::size_t& last = common.lastBackward[std::countr_zero(level) / 2];
+      last = std::max(last, pair.after);
+    }
     for (std::uint64_t level = weighs; level != 0; level &= level - 1) {
       std::size_t& reread = common.reread[std::countr_zero(level) / 2];
       reread = std::max(reread, pair.after);
@@ -101,7 +105,53 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
     else
       common.reread[level] = common.from[level];
   }
+  common.end = at;
   return common;
+}
+
+// A level compared from the end, where the common start ends inside a run
+// that begins where the level does (its re-read start then its first
+// element): the run's elements in the common start come last of the run in
+// both texts and alike, after the elements past it, unless the one a
+// forward end leaves out is among them. Where what both deliver before them agrees byte for
+// byte, the order is that of what comes after the run, and each text is
+// walked from the common start's end as if it began there; where it does
+// not, the first byte that differs decides, unless one text's part is the
+// start of the other's. Nothing where this does not decide.
+std::optional<int> TableCollation::byRunEnds(std::string_view a, std::string_view b, unsigned level,
+                                             std::size_t commonEnd) {
+  const std::optional<std::size_t> endA = runEndWeights(a, level, commonEnd), endB = runEndWeights(b, level, commonEnd);
+  if (!endA || !endB) return std::nullopt;
+  walkA_.start(tables_, bytesOf(a), bytesOf(a) + a.size(), level, commonEnd, commonEnd);
+  walkB_.start(tables_, bytesOf(b), bytesOf(b) + b.size(), level, commonEnd, commonEnd);
+  std::size_t decidedAt = 0;
+  const int order = byWeights(&decidedAt);
+  if (walkA_.failed() || walkB_.failed()) return std::nullopt;
+  if (*endA != *endB && decidedAt >= std::min(*endA, *endB)) return std::nullopt;
+  return order;
+}
+
+// The weight bytes that the run through the common start's end delivers
+// before the run's elements in the common start, when all of them come
+// after, in order: the elements past the end, less the next-to-last where
+// a forward element ends the run. Nothing when one of them is left out.
+std::optional<std::size_t> TableCollation::runEndWeights(std::string_view text, unsigned level, std::size_t commonEnd) {
+  const unsigned char* const begin = bytesOf(text);
+  const unsigned char* const end = begin + text.size();
+  std::size_t at = commonEnd, elements = 0, weights = 0, last = 0, beforeLast = 0;
+  while (begin + at != end && begin[at] != 0) {
+    const CollationElement element = tables_.element(begin + at, end);
+    if (!LocaleTables::backwardAt(element.signature, level)) break;
+    beforeLast = last;
+    last = tables_.weights(element.value, level)[0];
+    weights += last;
+    ++elements;
+    at += element.length;
+  }
+  const bool forwardEnd = begin + at != end && begin[at] != 0;
+  if (!forwardEnd) return weights;
+  if (elements < 2) return std::nullopt;
+  return weights - beforeLast;
 }
 
 std::optional<int> TableCollation::order(std::string_view a, std::string_view b) {
@@ -123,6 +173,13 @@ std::optional<int> TableCollation::order(std::string_view a, std::string_view b)
   if (shared >= longCommonStart) common = commonElements(textA, textA + a.size(), shared);
   for (unsigned level = 0; level < tables_.levels(); ++level) {
     const bool position = (tables_.rules(level == 0 ? 0 : first, level) & LocaleTables::position) != 0;
+    if (!position && common.lastBackward[level] == common.end && common.end - common.from[level] >= longCommonStart &&
+        LocaleTables::backwardAt(tables_.element(textA + common.from[level], textA + a.size()).signature, level)) {
+      if (const std::optional<int> order = byRunEnds(a, b, level, common.end)) {
+        if (*order != 0) return *order;
+        continue;
+      }
+    }
     walkA_.start(tables_, textA, textA + a.size(), level, common.from[level], common.reread[level]);
     walkB_.start(tables_, textB, textB + b.size(), level, common.from[level], common.reread[level]);
     const int order = position ? byPositions() : byWeights();
@@ -152,28 +209,33 @@ int TableCollation::byPositions() {
 // The weight bytes of each text one after the other, compared as one string
 // each: where elements end does not matter. They are taken a few thousand
 // at a time from each walk, which then runs on its own.
-int TableCollation::byWeights() {
+int TableCollation::byWeights(std::size_t* decidedAt) {
   // Most comparisons are decided by their first weights: a text is read on
   // for more only as they keep agreeing.
   static constexpr std::size_t room = 4096, most = 2048;
   unsigned char bytesA[room], bytesB[room];
-  std::size_t sizeA = 0, sizeB = 0, wanted = 1;
+  std::size_t sizeA = 0, sizeB = 0, wanted = 1, alike = 0;
   bool endedA = false, endedB = false;
+  const auto decided = [decidedAt, &alike](std::size_t more, int order) {
+    if (decidedAt != nullptr) *decidedAt = alike + more;
+    return order;
+  };
   while (true) {
     if (!endedA && sizeA < wanted) sizeA += walkA_.fill(bytesA + sizeA, wanted - sizeA, endedA);
     if (!endedB && sizeB < wanted) sizeB += walkB_.fill(bytesB + sizeB, wanted - sizeB, endedB);
     if (wanted < most) wanted *= 2;
     const std::size_t compared = std::min(sizeA, sizeB);
     if (compared == 0) {
-      if (sizeA == 0 && endedA && sizeB == 0 && endedB) return 0;
-      if (sizeA == 0 && endedA && sizeB != 0) return -1;
-      if (sizeB == 0 && endedB && sizeA != 0) return 1;
+      if (sizeA == 0 && endedA && sizeB == 0 && endedB) return decided(0, 0);
+      if (sizeA == 0 && endedA && sizeB != 0) return decided(0, -1);
+      if (sizeB == 0 && endedB && sizeA != 0) return decided(0, 1);
       continue;
     }
     if (std::memcmp(bytesA, bytesB, compared) != 0) {
       const std::size_t at = static_cast<std::size_t>(std::mismatch(bytesA, bytesA + compared, bytesB).first - bytesA);
-      return bytesA[at] - bytesB[at];
+      return decided(at, bytesA[at] - bytesB[at]);
     }
+    alike += compared;
     sizeA -= compared;
     sizeB -= compared;
     std::memmove(bytesA, bytesA + compared, sizeA);

@@ -28,10 +28,16 @@ class TableCollation {
   struct CommonStart {
     std::size_t from[LocaleTables::maxLevels] = {};
     std::size_t reread[LocaleTables::maxLevels] = {};  // the level's re-read start there
+    std::size_t end = 0;                               // after the last common element
+    // After the last common element compared from the end at the level.
+    std::size_t lastBackward[LocaleTables::maxLevels] = {};
   };
   CommonStart commonElements(const unsigned char* text, const unsigned char* end, std::size_t shared);
+  std::optional<int> byRunEnds(std::string_view a, std::string_view b, unsigned level, std::size_t commonEnd);
+  std::optional<std::size_t> runEndWeights(std::string_view text, unsigned level, std::size_t commonEnd);
   int byPositions();
-  int byWeights();
+  // `decidedAt`, where given: the number of weight bytes both had alike.
+  int byWeights(std::size_t* decidedAt = nullptr);
 
   LocaleTables tables_;
   LevelWalk walkA_, walkB_;
