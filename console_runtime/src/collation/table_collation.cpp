@@ -113,21 +113,18 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
 // that begins where the level does (its re-read start then its first
 // element): the run's elements in the common start come last of the run in
 // both texts and alike, after the elements past it, unless the one a
-// forward end leaves out is among them. Where what both deliver before them agrees byte for
-// byte, the order is that of what comes after the run, and each text is
-// walked from the common start's end as if it began there; where it does
-// not, the first byte that differs decides, unless one text's part is the
-// start of the other's. Nothing where this does not decide.
+// forward end leaves out is among them. Where what both deliver before them
+// is as many weight bytes, walking each text from the common start's end as
+// if it began there orders them: the first byte that differs lies before
+// those elements or after them. Nothing where this does not hold.
 std::optional<int> TableCollation::byRunEnds(std::string_view a, std::string_view b, unsigned level,
                                              std::size_t commonEnd) {
   const std::optional<std::size_t> endA = runEndWeights(a, level, commonEnd), endB = runEndWeights(b, level, commonEnd);
-  if (!endA || !endB) return std::nullopt;
+  if (!endA || !endB || *endA != *endB) return std::nullopt;
   walkA_.start(tables_, bytesOf(a), bytesOf(a) + a.size(), level, commonEnd, commonEnd);
   walkB_.start(tables_, bytesOf(b), bytesOf(b) + b.size(), level, commonEnd, commonEnd);
-  std::size_t decidedAt = 0;
-  const int order = byWeights(&decidedAt);
+  const int order = byWeights();
   if (walkA_.failed() || walkB_.failed()) return std::nullopt;
-  if (*endA != *endB && decidedAt >= std::min(*endA, *endB)) return std::nullopt;
   return order;
 }
 
@@ -209,33 +206,28 @@ int TableCollation::byPositions() {
 // The weight bytes of each text one after the other, compared as one string
 // each: where elements end does not matter. They are taken a few thousand
 // at a time from each walk, which then runs on its own.
-int TableCollation::byWeights(std::size_t* decidedAt) {
+int TableCollation::byWeights() {
   // Most comparisons are decided by their first weights: a text is read on
   // for more only as they keep agreeing.
   static constexpr std::size_t room = 4096, most = 2048;
   unsigned char bytesA[room], bytesB[room];
-  std::size_t sizeA = 0, sizeB = 0, wanted = 1, alike = 0;
+  std::size_t sizeA = 0, sizeB = 0, wanted = 1;
   bool endedA = false, endedB = false;
-  const auto decided = [decidedAt, &alike](std::size_t more, int order) {
-    if (decidedAt != nullptr) *decidedAt = alike + more;
-    return order;
-  };
   while (true) {
     if (!endedA && sizeA < wanted) sizeA += walkA_.fill(bytesA + sizeA, wanted - sizeA, endedA);
     if (!endedB && sizeB < wanted) sizeB += walkB_.fill(bytesB + sizeB, wanted - sizeB, endedB);
     if (wanted < most) wanted *= 2;
     const std::size_t compared = std::min(sizeA, sizeB);
     if (compared == 0) {
-      if (sizeA == 0 && endedA && sizeB == 0 && endedB) return decided(0, 0);
-      if (sizeA == 0 && endedA && sizeB != 0) return decided(0, -1);
-      if (sizeB == 0 && endedB && sizeA != 0) return decided(0, 1);
+      if (sizeA == 0 && endedA && sizeB == 0 && endedB) return 0;
+      if (sizeA == 0 && endedA && sizeB != 0) return -1;
+      if (sizeB == 0 && endedB && sizeA != 0) return 1;
       continue;
     }
     if (std::memcmp(bytesA, bytesB, compared) != 0) {
       const std::size_t at = static_cast<std::size_t>(std::mismatch(bytesA, bytesA + compared, bytesB).first - bytesA);
-      return decided(at, bytesA[at] - bytesB[at]);
+      return bytesA[at] - bytesB[at];
     }
-    alike += compared;
     sizeA -= compared;
     sizeB -= compared;
     std::memmove(bytesA, bytesA + compared, sizeA);

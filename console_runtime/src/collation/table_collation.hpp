@@ -36,8 +36,7 @@ class TableCollation {
   std::optional<int> byRunEnds(std::string_view a, std::string_view b, unsigned level, std::size_t commonEnd);
   std::optional<std::size_t> runEndWeights(std::string_view text, unsigned level, std::size_t commonEnd);
   int byPositions();
-  // `decidedAt`, where given: the number of weight bytes both had alike.
-  int byWeights(std::size_t* decidedAt = nullptr);
+  int byWeights();
 
   LocaleTables tables_;
   LevelWalk walkA_, walkB_;
