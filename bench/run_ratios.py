@@ -331,6 +331,20 @@ def linearity_row(report, shown, per_mib):
                milliseconds(per_mib[smallest]), per_mib[largest] / per_mib[smallest], IGNORED_RUN_LINEARITY_GOAL)
 
 
+def sized_rows(report, bin_dir, program, floor, work, args, shown, label, write_input):
+    """`program` against `floor` on the input `write_input` writes for each
+    size, then whether the time per MiB stays."""
+    per_mib = {}
+    for size in IGNORED_RUN_SIZES:
+        input_path = os.path.join(work, f"sized{size}.input")
+        write_input(input_path, size)
+        timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
+        os.remove(input_path)
+        per_mib[size] = timing.program_time / size
+        report.timing(label(size), timing, IGNORED_RUN_TIME_GOAL)
+    linearity_row(report, shown, per_mib)
+
+
 def ignored_runs(report, bin_dir, work, args):
     """A name and a long run of what the collation weighs at its later levels
     only; two long lines that tie at the first level."""
@@ -338,35 +352,24 @@ def ignored_runs(report, bin_dir, work, args):
     for locale, fill in IGNORED_RUNS:
         use_locale(locale)
         shown = shown_bytes(fill)
-        per_mib = {}
-        for size in IGNORED_RUN_SIZES:
-            input_path = os.path.join(work, f"run{size}.input")
-            write_long_line(input_path, size, start=b"Hoyle", fill=fill)
-            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
-            os.remove(input_path)
-            per_mib[size] = timing.program_time / size
-            report.timing(f"bisect_lookup, {locale}, Hoyle and {size} MiB of {shown}: time", timing,
-                          IGNORED_RUN_TIME_GOAL)
-        linearity_row(report, shown, per_mib)
+        sized_rows(report, bin_dir, program, floor, work, args, shown,
+                   lambda size: f"bisect_lookup, {locale}, Hoyle and {size} MiB of {shown}: time",
+                   lambda path, size: write_long_line(path, size, start=b"Hoyle", fill=fill))
 
     program = os.path.join(bin_dir, "compare_lines")
     for locale, first, second, tail in TIED_LINES:
         use_locale(locale)
         shown = f"{shown_bytes(first)} and {shown_bytes(second + tail if tail else second)}"
-        per_mib = {}
-        for size in IGNORED_RUN_SIZES:
-            input_path = os.path.join(work, f"tied{size}.input")
-            write_long_line(input_path, size, fill=first)
-            with open(input_path, "ab") as file:
+
+        def write_tied(path, size):
+            write_long_line(path, size, fill=first)
+            with open(path, "ab") as file:
                 for _ in range(size):
                     file.write(second * (MIB // len(second)))
                 file.write(tail + b"\r\n")
-            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 2, warmup=0)
-            os.remove(input_path)
-            per_mib[size] = timing.program_time / size
-            report.timing(f"compare_lines, {locale}, two {size} MiB lines of {shown}: time", timing,
-                          IGNORED_RUN_TIME_GOAL)
-        linearity_row(report, shown, per_mib)
+
+        sized_rows(report, bin_dir, program, floor, work, args, shown,
+                   lambda size: f"compare_lines, {locale}, two {size} MiB lines of {shown}: time", write_tied)
 
 
 def wine_calls(command, input_path, prefix):

@@ -407,9 +407,9 @@ TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
 // Two texts whose common start ends inside a run compared from the end:
 // the run from the text's start, after a letter, after a weightless piece
 // or after ideographs (which weigh at the first level only), and every pair
-// of ends from a table: none, pieces the run goes on
-// with, a letter that ends it after none, one or several, and a piece
-// that ends in one text where the other goes on.
+// of ends from a table: none, pieces the run goes on with, a letter that
+// ends it after none, one or several, and a piece that ends in one text
+// where the other goes on.
 TEST(TableCollation, GivesStrcollsSignWhereTheCommonStartEndsInsideARun) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
