@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "collation/table_collation.hpp"
+#include "collation/glibc/table_collation.hpp"
 
 namespace {
 

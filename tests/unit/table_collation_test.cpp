@@ -3,7 +3,7 @@
 // (English, French with its letters so too, Czech with "ch"), four levels
 // all forward (Thai), one level (Japanese), a single-byte and a two-byte
 // encoding other than UTF-8. Signs must match on every pair.
-#include "collation/table_collation.hpp"
+#include "collation/glibc/table_collation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/strcoll_agreement.hpp"
+#include "collation/glibc/strcoll_agreement.hpp"
 
 namespace {
 

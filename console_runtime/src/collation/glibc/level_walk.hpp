@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "collation/locale_tables.hpp"
+#include "collation/glibc/locale_tables.hpp"
 #include "search/byte_search.hpp"
 
 namespace console_runtime {

@@ -1,4 +1,4 @@
-#include "collation/locale_tables.hpp"
+#include "collation/glibc/locale_tables.hpp"
 
 #include <langinfo.h>
 

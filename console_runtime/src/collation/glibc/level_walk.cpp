@@ -1,4 +1,4 @@
-#include "collation/level_walk.hpp"
+#include "collation/glibc/level_walk.hpp"
 
 #include <cstdlib>
 
