@@ -53,8 +53,7 @@ class Locale {
     ASSERT_TRUE(order.has_value());
     const int reference = reference_.order(a, b);
     ASSERT_EQ(*order, reference) << locale << ", fast against reference: " << hex(a) << " | " << hex(b);
-    ASSERT_EQ(reference, strcollOrder(a, b)) << locale << ", reference against strcoll: " << hex(a) << " | "
-                                             << hex(b);
+    ASSERT_EQ(reference, strcollOrder(a, b)) << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
   }
 
  private:
