@@ -110,8 +110,10 @@ TEST(UserLocale, PiecesAfterANulOrderTheSameInEveryLocale) {
     if (!localeInstalled(locale)) continue;
     const UserLocale user{locale};
     for (const auto& [first, second] : ordered) {
-      EXPECT_EQ(compareNames(std::string_view{first}, std::string_view{second}), -1) << locale << ": " << first.size() << " and " << second.size();
-      EXPECT_EQ(compareNames(std::string_view{second}, std::string_view{first}), 1) << locale << ": " << first.size() << " and " << second.size();
+      EXPECT_EQ(compareNames(std::string_view{first}, std::string_view{second}), -1)
+          << locale << ": " << first.size() << " and " << second.size();
+      EXPECT_EQ(compareNames(std::string_view{second}, std::string_view{first}), 1)
+          << locale << ": " << first.size() << " and " << second.size();
     }
   }
 }
