@@ -1,4 +1,4 @@
-#include "collation/table_collation.hpp"
+#include "collation/glibc/table_collation.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -21,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "collation/locale_tables.hpp"
-#include "memory/byte_search.hpp"
+#include "collation/glibc/locale_tables.hpp"
+#include "search/byte_search.hpp"
 
 namespace console_runtime {
 
