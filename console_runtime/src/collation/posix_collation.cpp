@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "collation/strcoll_agreement.hpp"
+#include "collation/glibc/strcoll_agreement.hpp"
 #include "text_internals.hpp"
 
 namespace console_runtime {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "collation/collation.hpp"
-#include "collation/table_collation.hpp"
+#include "collation/glibc/table_collation.hpp"
 #include "console_runtime/text.hpp"
 
 namespace console_runtime {

@@ -1,4 +1,4 @@
-#include "collation/strcoll_agreement.hpp"
+#include "collation/glibc/strcoll_agreement.hpp"
 
 #include <langinfo.h>
 

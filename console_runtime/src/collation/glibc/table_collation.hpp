@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "collation/level_walk.hpp"
-#include "collation/locale_tables.hpp"
+#include "collation/glibc/level_walk.hpp"
+#include "collation/glibc/locale_tables.hpp"
 
 namespace console_runtime {
 

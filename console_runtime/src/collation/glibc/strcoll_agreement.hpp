@@ -4,7 +4,7 @@
 // compare otherwise; then strcoll alone orders.
 #pragma once
 
-#include "collation/table_collation.hpp"
+#include "collation/glibc/table_collation.hpp"
 
 namespace console_runtime {
 
