@@ -55,9 +55,6 @@ class ListIndex {
     return found;
   }
 
-  // What the trie takes, in bytes.
-  std::size_t memory() const { return prefixCount_ * sizeof(Prefix) + signatureCount_ * sizeof(std::uint64_t); }
-
  private:
   // The start of some sequence, found by its last byte among those of the
   // prefix before it: whether it is a sequence itself, and where the
