@@ -64,6 +64,9 @@ constexpr std::size_t mostRecords = std::size_t{1} << 20;
 constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 // Beyond this many sequences a list is searched rather than indexed.
 constexpr std::size_t mostIndexed = std::size_t{1} << 20;
+// What putting a sequence in a trie costs, in records read by a search:
+// a list is indexed once its searches have cost as much as that would.
+constexpr std::size_t indexCost = 32;
 
 }  // namespace
 
@@ -71,6 +74,7 @@ void LocaleTables::release() {
   for (unsigned byte = 0; byte < 256; ++byte) {
     lists_[byte].release();
     indexTried_[byte] = false;
+    searched_[byte] = 0;
   }
   std::free(byteElements_);
   byteElements_ = nullptr;
@@ -141,6 +145,7 @@ bool LocaleTables::survey() {
     reach_[byte] = 1;
     if (entry >= 0) continue;
     unsigned longest = 0;
+    sequences_[byte] = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
     for (std::size_t records = 0;; ++records) {
       if (records == mostRecords) return false;
@@ -148,9 +153,12 @@ bool LocaleTables::survey() {
       if (record.length > longest) longest = record.length;
       if (record.value >= 0) {
         if (record.length == 0) break;
+        ++sequences_[byte];
       } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
                  record.high() - record.low() >= mostInRange) {
         return false;
+      } else {
+        sequences_[byte] += record.high() - record.low() + 1;
       }
       offset += record.size;
     }
@@ -183,11 +191,15 @@ std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* 
 }
 
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
-  if (!indexTried_[*at]) {
-    indexTried_[*at] = true;
-    if (index(*at)) return lists_[*at].find(at, end);
+  const unsigned char byte = *at;
+  if (!indexTried_[byte] && searched_[byte] >= indexCost * sequences_[byte]) {
+    indexTried_[byte] = true;
+    if (index(byte)) return lists_[byte].find(at, end);
   }
-  return search(at, end, list);
+  std::size_t read = 0;
+  const CollationElement element = search(at, end, list, &read);
+  searched_[byte] += read;
+  return element;
 }
 
 // The list's sequences, each range's one by one, in a trie: where the list
@@ -249,11 +261,13 @@ bool LocaleTables::index(unsigned char byte) {
   return built;
 }
 
-CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {
+CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
+                                      std::size_t* read) const {
   const unsigned char* const after = at + 1;
   std::size_t offset = list;
   while (true) {
     const Record record = Record::at(extra_, offset);
+    if (read != nullptr) ++*read;
     std::uint64_t bytes;
     if (record.value >= 0) {
       if (record.length == 0) return {record.value, 1, signature(record.value)};
