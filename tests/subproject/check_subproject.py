@@ -41,6 +41,10 @@ def run(command, log):
         raise SystemExit(f"FAIL {' '.join(command)}")
 
 
+def build_tree(build):
+    run(["cmake", "--build", build, "--parallel", str(min(os.cpu_count() or 1, 8))], build + "-build.log")
+
+
 def configure(build, how, source, *options):
     run(["cmake", "-S", PARENT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
          "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", f"-DTAKE_RUNTIME_BY={how}", f"-DRUNTIME_SOURCE={source}", *options],
@@ -107,7 +111,7 @@ def checks(work):
     for how, source in by.items():
         build = os.path.join(work, how)
         configure(build, how, source)
-        run(["cmake", "--build", build], build + "-build.log")
+        build_tree(build)
         yield from ((f"{how}: {name}", differs) for name, differs in programs_run(build))
         yield f"{how}: the parent's install holds the parent's files alone", difference(
             installed(build, os.path.join(work, how + "-installed")), PARENT_INSTALL)
@@ -118,7 +122,7 @@ def checks(work):
 
     build = os.path.join(work, "install")
     configure(build, "add_subdirectory", SOURCE, "-DCONSOLE_RUNTIME_INSTALL=ON")
-    run(["cmake", "--build", build], build + "-build.log")
+    build_tree(build)
     yield "CONSOLE_RUNTIME_INSTALL: the parent's install holds the runtime's development files, no program", difference(
         installed(build, os.path.join(work, "install-installed")),
         PARENT_INSTALL + development_component(windows=False))
