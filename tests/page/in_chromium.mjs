@@ -152,8 +152,8 @@ async function type(page, keys) {
 }
 
 async function start(page, program) {
-  if ((await page.inputValue('#program')) === program) await page.click('#run');
-  else await page.selectOption('#program', program);
+  await page.selectOption('#program', program);
+  await page.click('#run');
   await page.waitForFunction((name) => document.getElementById('status').textContent.includes(name) &&
     document.getElementById('source').children.length > 0, program);
   await page.click('#terminal');

@@ -23,8 +23,14 @@ test('keys make the lines a console would send, and the echo it would show', () 
     ['Pike\x04', ['Pike'], 'Pike', true],
     ['\x04', [], '', true],
     ['a\rb\r', ['a\n', 'b\n'], 'a\r\nb\r\n', false],  // a paste of two lines
-    ['\x1b[Aup\x1b[D\x03\r', ['up\n'], 'up\r\n', false],  // arrows and other controls are not typed
+    ['\x1b[Aup\x1b[D\x01\x1b\r', ['up\n'], 'up\r\n', false],  // arrows, Esc and other controls are not typed
     ['\u00e9\u4e2d\x7f\r', ['\xc3\xa9\n'], '\u00e9\u4e2d\b \b\b \b\r\n', false],  // UTF-8; a wide character's two columns
+    ['12\t34\r', ['12\t34\n'], '12\t34\r\n', false],
+    ['12\t\x7f34\r', ['1234\n'], '12\t' + '\b \b'.repeat(6) + '34\r\n', false],  // a tab erased to where it began
+    ['Kimura\u0301\x7fa\r', ['Kimura\n'], 'Kimura\u0301\b \ba\r\n', false],  // the accent goes with its letter
+    ['x\u{1f469}\u200d\u{1f469}\u200d\u{1f467}\x7f\r', ['x\n'],
+      'x\u{1f469}\u200d\u{1f469}\u200d\u{1f467}' + '\b \b'.repeat(6) + '\r\n', false],  // an emoji sequence is one
+    ['e\u0301\u0301\x7f\x7f\r', ['\n'], 'e\u0301\u0301\b \b\r\n', false],  // a Backspace on an empty line erases nothing
   ];
   for (const [keys, lines, echo, end] of cases) {
     const result = new LineDiscipline().take(keys);
@@ -33,10 +39,35 @@ test('keys make the lines a console would send, and the echo it would show', () 
   }
 });
 
+test('the tab stops count from the column the line began in, typed in parts or at once', () => {
+  const cases = [
+    // the column the line begins in, the keys in the parts typed, the columns the tab's Backspace erases
+    [0, ['\t'], 8],
+    [35, ['\t'], 5],
+    [35, ['ab', '\t'], 3],
+    [38, ['ab\t'], 8],
+    [7, ['\t', '\t'], 8],  // the second tab: one tab stop on
+  ];
+  for (const [column, parts, erased] of cases) {
+    const discipline = new LineDiscipline();
+    // Only the column at the line's first key counts: the cursor given later may lag the echo.
+    for (const [at, keys] of parts.entries()) discipline.take(keys, at === 0 ? column : column + 99);
+    assert.equal(discipline.take('\x7f').echo, '\b \b'.repeat(erased), JSON.stringify([column, parts]));
+  }
+});
+
+test('Ctrl-C interrupts: the line typed and every key after it are dropped', () => {
+  const discipline = new LineDiscipline();
+  assert.deepEqual(discipline.take('100\r').lines.map(text), ['100\n']);
+  const result = discipline.take('Pike\x03more\r');
+  assert.deepEqual({ ...result, lines: result.lines.map(text) }, { echo: 'Pike^C', lines: [], end: false, interrupt: true });
+  assert.deepEqual(discipline.take('x\r'), { echo: '', lines: [], end: false, interrupt: false });
+});
+
 test('after the end of input no key is taken', () => {
   const discipline = new LineDiscipline();
   discipline.take('\x04');
-  assert.deepEqual(discipline.take('more\r'), { echo: '', lines: [], end: false });
+  assert.deepEqual(discipline.take('more\r'), { echo: '', lines: [], end: false, interrupt: false });
 });
 
 test('a waiting read gets one line, in parts when it asks for less, then the end', () => {

@@ -1,12 +1,17 @@
 // The page: a program chosen from the build's list runs in a terminal, its
-// source beside it. Each run has a Worker of its own (see
-// program_worker.mjs); the terminal's keys go through the line discipline to
-// the program's reads; a run that stops with a report has the line of the
-// source its location resolves to marked.
+// source and what it is for beside it. Each run has a Worker of its own
+// (see program_worker.mjs); the terminal's keys go through the line
+// discipline to the program's reads; a run that stops with a report has the
+// report explained and the line of the source its location resolves to
+// marked. What the terminal shows is said again as text for screen readers
+// (spoken_log.mjs).
 import { Terminal } from './xterm/xterm.mjs';
+import { cellWidths } from './cell_widths.mjs';
 import { newChannel, PageInput } from './input_channel.mjs';
 import { LineDiscipline } from './line_discipline.mjs';
+import { programNotes, stopReason } from './program_notes.mjs';
 import { reportedLine } from './report_lines.mjs';
+import { SpokenLog } from './spoken_log.mjs';
 
 const element = (id) => document.getElementById(id);
 const programs = new Map();  // name -> { description, loading, and once loaded module, bytes, source, map }
@@ -14,8 +19,11 @@ let spare = null;  // a Worker started for the next run
 let current = null;  // the run on the terminal
 const timings = { firstPrompt: null, runToFirstPrompt: [] };
 
-const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBlink: true,
+const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBlink: true, allowProposedApi: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace', fontSize: 14 });
+terminal.unicode.register(cellWidths);
+terminal.unicode.activeVersion = cellWidths.version;
+const spoken = new SpokenLog(element('spoken'));
 
 function setState(state, text) {
   const status = element('status');
@@ -57,7 +65,9 @@ function showSource(name, program) {
     return;
   }
   list.dataset.program = name;
-  element('about').textContent = `${name}: ${program.description}.`;
+  element('program-name').textContent = `${name}.cpp`;
+  element('about').textContent = programNotes[name] ?? `${program.description}.`;
+  list.setAttribute('aria-label', `The source of ${name}, line by line`);
   list.replaceChildren(...program.source.replace(/\n$/, '').split('\n').map((text) => {
     const line = document.createElement('li');
     line.textContent = text;
@@ -70,11 +80,19 @@ function markLine(name, line) {
   const item = element('source').children[line - 1];
   if (!item) return;
   item.classList.add('marked');
-  item.scrollIntoView({ block: 'center' });
+  const list = element('source');  // scrolled itself: the page, and the report with it, stay where they are
+  list.scrollTop = item.offsetTop - (list.clientHeight - item.offsetHeight) / 2;
   const note = element('marked-note');
   note.textContent = `The report points to line ${line} of ${name}.cpp.`;
   note.dataset.line = line;
   note.hidden = false;
+  spoken.say(note.textContent);
+}
+
+// The cursor blinks only while a program may read.
+function cursorStopped(stopped) {
+  terminal.options.cursorBlink = !stopped;
+  terminal.write(stopped ? '\x1b[?25l' : '\x1b[?25h');
 }
 
 function stop(why) {
@@ -82,6 +100,8 @@ function stop(why) {
   if (!run || run.over) return;
   run.over = true;
   run.worker.terminate();
+  cursorStopped(true);
+  spoken.flush();
   if (why) setState('stopped', why);
 }
 
@@ -90,9 +110,13 @@ async function run(name) {
   const started = performance.now();
   const worker = spare ?? startWorker();
   spare = null;  // the next one is started once this run has shown its first prompt
-  const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false };
+  // Keys typed before the program's first read are kept for it.
+  const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false, early: '' };
   current = run;
   terminal.reset();
+  cursorStopped(false);
+  spoken.clear();
+  element('stop-reason').hidden = true;
   setState('running', `Running ${name}`);
   let program;
   try {
@@ -110,13 +134,31 @@ async function run(name) {
     if (data.output) {
       const first = run.output.length === 0;
       run.output.push(data.output);
+      spoken.output(data.output);
       terminal.write(data.output, first ? () => noteFirstPrompt(started) : undefined);
     } else if (data.reading) {
       run.input.asked(data.reading);
-      afterWrites(run, () => run.input.waiting() && setState('waiting', `${name} waits for input`));
+      afterWrites(run, () => {
+        if (run.early !== null) {
+          const keys = run.early;
+          run.early = null;
+          if (keys) type(run, keys);
+        }
+        if (!run.over && run.input.waiting()) {
+          spoken.flush();
+          setState('waiting', `${name} waits for input`);
+        }
+      });
     } else if ('exit' in data) {
       end(run, `${name} ended with exit code ${data.exit}`, 'ended');
-      const line = reportedLine(program.map, new TextDecoder('latin1').decode(outputOf(run)));
+      const text = new TextDecoder('latin1').decode(outputOf(run));
+      const reason = stopReason(text);
+      if (reason) {
+        element('stop-reason').textContent = reason;
+        element('stop-reason').hidden = false;
+        spoken.say(reason);
+      }
+      const line = reportedLine(program.map, text);
       if (line) markLine(name, line);
     } else if (data.failure) {
       end(run, `${name} failed in the page: ${data.failure}`, 'failed');
@@ -139,6 +181,8 @@ function afterWrites(run, then) {
 function end(run, text, state) {
   run.over = true;
   run.worker.terminate();
+  cursorStopped(true);
+  spoken.flush();
   afterWrites(run, () => setState(state, text));
 }
 
@@ -168,15 +212,53 @@ function terminalText() {
   return trimmed.join('\n');
 }
 
-terminal.onData((keys) => {
-  const run = current;
-  if (!run || run.over || !run.input) return;
-  const { echo, lines, end: ended } = run.discipline.take(keys);
+// Keys for the run, through its line discipline.
+function type(run, keys) {
+  const { echo, lines, end: ended, interrupt } = run.discipline.take(keys, terminal.buffer.active.cursorX);
   if (echo) terminal.write(echo);
-  for (const line of lines) run.input.send(line);
+  if (interrupt) {
+    terminal.write('\r\n');
+    stop(`${run.name} stopped by Ctrl-C`);
+    return;
+  }
+  for (const line of lines) {
+    run.input.send(line);
+    spoken.typed(new TextDecoder().decode(line).replace(/\n$/, ''));
+  }
   if (ended) run.input.end();
   if (!run.input.waiting() && element('status').dataset.state === 'waiting') setState('running', `Running ${run.name}`);
+}
+
+terminal.onData((keys) => {
+  const run = current;
+  if (!run || run.over) return;
+  if (run.early === null) type(run, keys);
+  else if (keys.includes('\x03')) stop(`${run.name} stopped by Ctrl-C`);
+  else run.early += keys;
 });
+
+// Tab belongs to the program; Esc and then Tab (or Shift-Tab) leaves the
+// terminal as it would leave any other field.
+let escaped = false;
+terminal.attachCustomKeyEventHandler((event) => {
+  if (event.type !== 'keydown') return !(escaped && event.key === 'Tab');
+  if (event.key === 'Tab' && escaped) {
+    escaped = false;
+    return false;
+  }
+  if (['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return true;
+  escaped = event.key === 'Escape';
+  return !escaped;
+});
+
+// The Enter (or Space) that chose a program is not the program's: the
+// terminal takes the keys once it is let go.
+function runChosen(event) {
+  run(element('program').value);
+  history.replaceState(null, '', `#${element('program').value}`);
+  if (event.detail > 0) terminal.focus();  // a click
+  else addEventListener('keyup', () => terminal.focus(), { once: true });
+}
 
 async function start() {
   if (element('status').dataset.state === 'unsupported') return;  // said by the page's first script
@@ -191,20 +273,18 @@ async function start() {
   const chosen = () => (programs.has(location.hash.slice(1)) ? location.hash.slice(1) : list[0].name);
   select.value = chosen();
   select.disabled = element('run').disabled = false;
-  select.addEventListener('change', () => {
-    location.hash = select.value;
+  // Choosing in the list starts nothing: Enter there, or Run, does.
+  select.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    runChosen(event);
   });
+  element('run').addEventListener('click', runChosen);
   addEventListener('hashchange', () => {
     select.value = chosen();
     run(select.value);
-    terminal.focus();
-  });
-  element('run').addEventListener('click', () => {
-    run(select.value);
-    terminal.focus();
   });
   element('stop').addEventListener('click', () => stop(`${current.name} stopped`));
-  terminal.focus();
   await run(select.value);
   for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen
 }
@@ -213,6 +293,7 @@ async function start() {
 // bytes the program wrote, and the times to the first prompt.
 globalThis.consolePage = {
   terminalText,
+  cursorBlinks: () => terminal.options.cursorBlink,
   output: () => (current ? Array.from(outputOf(current)) : []),
   timings,
 };
