@@ -20,13 +20,16 @@ option(CONSOLE_STATIC_PROGRAMS "Link the programs statically (the locale's progr
 
 function(add_console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 program "USES_LOCALE" "DESCRIPTION" "")
-  add_executable(${name} ${name}/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${program_UNPARSED_ARGUMENTS})
-  console_strict_warnings(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  # The target by the project's prefix, the program by its own name.
+  set(target console_${name})
+  add_executable(${target} ${name}/${name}.cpp)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${target} PRIVATE ${program_UNPARSED_ARGUMENTS})
+  console_strict_warnings(${target})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   if(WIN32)
-    windows_program_resources(${name} "${program_DESCRIPTION}")
-    split_windows_debug_information(${name})
+    windows_program_resources(${target} ${name} "${program_DESCRIPTION}")
+    split_windows_debug_information(${target} ${name})
   elseif(WASI)
     # A module: linked as WebAssembly always is, nothing to harden; the page
     # (web/) shows it with its source and description.
@@ -38,39 +41,39 @@ function(add_console_program name)
     # Fortified calls need the optimizer, and are left to the sanitizers
     # where those check the same calls.
     if(NOT CONSOLE_SANITIZE)
-      target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+      target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
     endif()
-    target_link_options(${name} PRIVATE -Wl,-z,relro,-z,now)
+    target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()
   if(NOT CONSOLE_STATIC_PROGRAMS)
     return()
   endif()
   if(program_USES_LOCALE AND NOT WIN32)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   elseif(NOT WIN32)
-    target_compile_options(${name} PRIVATE -fno-pie)
-    target_link_options(${name} PRIVATE -static)  # at a fixed address, as -static links
+    target_compile_options(${target} PRIVATE -fno-pie)
+    target_link_options(${target} PRIVATE -static)  # at a fixed address, as -static links
   endif()
 endfunction()
 
 # The manifest (run as the invoker; the Windows versions it is made for) and
 # the version information, from the templates in cmake/templates/.
-function(windows_program_resources name description)
+function(windows_program_resources target name description)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.manifest.in ${folder}/${name}.manifest @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.rc.in ${folder}/${name}.rc @ONLY)
-  target_sources(${name} PRIVATE ${folder}/${name}.rc)
+  target_sources(${target} PRIVATE ${folder}/${name}.rc)
   set_property(SOURCE ${folder}/${name}.rc APPEND PROPERTY OBJECT_DEPENDS ${folder}/${name}.manifest)
 endfunction()
 
 # The debug information into <name>.debug, the program stripped and pointed
 # at it; the .debug files go into a ZIP of their own (component debug).
-function(split_windows_debug_information name)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${name}> ${name}.debug
-    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${name}>
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${name}>
-    WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>
+function(split_windows_debug_information target name)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${name}.debug
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${target}>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
-  install(FILES $<TARGET_FILE_DIR:${name}>/${name}.debug DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
+  install(FILES $<TARGET_FILE_DIR:${target}>/${name}.debug DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
 endfunction()

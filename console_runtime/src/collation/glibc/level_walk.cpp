@@ -378,7 +378,8 @@ const unsigned char* LevelWalk::listElement(std::size_t number) {
     }
     std::size_t at = checkpointAt_[block];
     const std::size_t first = block * stride_;
-    const std::size_t count = listSize_ - first < stride_ ? listSize_ - first : stride_;
+    // The list's last element is the run's end, whose weights runEnd_ holds.
+    const std::size_t count = listSize_ - 1 - first < stride_ ? listSize_ - 1 - first : stride_;
     for (std::size_t i = 0; i < count; ++i) {
       const ByteElement& byte = bytes_[text_[at]];
       if ((byte.kind & ByteElement::single) != 0) {

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "collation/glibc/locale_tables.hpp"
-#include "memory/byte_search.hpp"
+#include "search/byte_search.hpp"
 
 namespace console_runtime {
 
