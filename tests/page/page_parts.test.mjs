@@ -39,6 +39,21 @@ test('keys make the lines a console would send, and the echo it would show', () 
   }
 });
 
+test('a character typed in parts is one character: an accent after its letter, the halves of a surrogate pair', () => {
+  const cases = [
+    // the parts, the line sent after a Backspace and Enter, the echo
+    [['Kimura', '\u0301', '\x7fa\r'], 'Kimura\n', 'Kimura\u0301\b \ba\r\n'],
+    [['x\ud83d', '\udc69\u200d\ud83d', '\udc67', '\x7f\r'], 'x\n', 'x\u{1f469}\u200d\u{1f467}' + '\b \b'.repeat(4) + '\r\n'],
+    [['Hall\ud83d', '\udc4d', '\ud83c\udffd', '\x7f\x7f\r'], 'Hal\n', 'Hall\u{1f44d}\u{1f3fd}' + '\b \b'.repeat(5) + '\r\n'],
+  ];
+  for (const [parts, line, echo] of cases) {
+    const discipline = new LineDiscipline();
+    const results = parts.map((keys) => discipline.take(keys));
+    assert.deepEqual({ lines: results.flatMap((result) => result.lines).map(text), echo: results.map((result) => result.echo).join('') },
+      { lines: [line], echo }, JSON.stringify(parts));
+  }
+});
+
 test('the tab stops count from the column the line began in, typed in parts or at once', () => {
   const cases = [
     // the column the line begins in, the keys in the parts typed, the columns the tab's Backspace erases

@@ -25,6 +25,7 @@ export class LineDiscipline {
   constructor() {
     this.typed = [];  // {text, bytes, columns, plain} for each character of the line
     this.start = 0;  // the column the line began in
+    this.half = '';  // the first half of a surrogate pair, its second still to come
     this.ended = false;
   }
 
@@ -35,6 +36,9 @@ export class LineDiscipline {
     const result = { echo: '', lines: [], end: false, interrupt: false };
     if (this.ended) return result;
     if (this.typed.length === 0) this.start = column;
+    keys = this.half + keys;
+    this.half = /[\ud800-\udbff]$/.test(keys) ? keys.slice(-1) : '';
+    if (this.half) keys = keys.slice(0, -1);
     for (const key of keys.replace(/\x1b\[[0-9;]*[A-Za-z~]|\x1bO[A-Za-z]/g, '')) {
       if (key === '\r') {
         result.lines.push(this.line([10]));

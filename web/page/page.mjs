@@ -112,6 +112,9 @@ async function run(name) {
   spare = null;  // the next one is started once this run has shown its first prompt
   // Keys typed before the program's first read are kept for it.
   const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false, early: '' };
+  run.firstRead = new Promise((reading) => {
+    run.reading = reading;
+  });
   current = run;
   terminal.reset();
   cursorStopped(false);
@@ -142,6 +145,7 @@ async function run(name) {
         if (run.early !== null) {
           const keys = run.early;
           run.early = null;
+          run.reading();
           if (keys) type(run, keys);
         }
         if (!run.over && run.input.waiting()) {
@@ -251,13 +255,19 @@ terminal.attachCustomKeyEventHandler((event) => {
   return !escaped;
 });
 
-// The Enter (or Space) that chose a program is not the program's: the
-// terminal takes the keys once it is let go.
+// No Enter (or Space) pressed on the chooser or on Run is the program's:
+// the terminal takes the keys once the key is let go and the program
+// reads, and until then another Enter starts the program again.
 function runChosen(event) {
   run(element('program').value);
   history.replaceState(null, '', `#${element('program').value}`);
-  if (event.detail > 0) terminal.focus();  // a click
-  else addEventListener('keyup', () => terminal.focus(), { once: true });
+  if (event.detail > 0) {
+    terminal.focus();  // a click
+    return;
+  }
+  const chosen = current;
+  const released = new Promise((done) => addEventListener('keyup', done, { once: true }));
+  Promise.all([released, chosen.firstRead]).then(() => current === chosen && !chosen.over && terminal.focus());
 }
 
 async function start() {
