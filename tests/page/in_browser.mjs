@@ -19,6 +19,7 @@ import { pathToFileURL, fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { consoleHost } from '../../web/page/console_host.mjs';
+import { environmentLanguage, languageCollation } from '../../web/page/host_collation.mjs';
 import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
 import { launchBrowser } from './browsers.mjs';
 import { hostNames, startHost } from './hosts.mjs';
@@ -109,7 +110,7 @@ function readPoints(program, input) {
     kind: () => 'characterDevice',
   });
   const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes),
-    { wasi_snapshot_preview1: wasi, env: { memory }, console_host: consoleHost(bytes, memory) });
+    { wasi_snapshot_preview1: wasi, env: { memory }, console_host: consoleHost(bytes, memory, languageCollation(environmentLanguage(process.env))) });
   runToEnd(instance);
   return { output: Buffer.concat(output), points };
 }

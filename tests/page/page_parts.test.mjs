@@ -1,9 +1,15 @@
 // The page's parts that need no browser, under node's test runner: the
-// line discipline, the input handed to the reads, the report's line, and
-// which files the server gives out.
+// line discipline, the input handed to the reads, the report's line, the
+// collation the host gives a module, and which files the server gives out.
+// CONSOLE_MODULES names the build's modules, for the checks that run one.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { test } from 'node:test';
+
+import { consoleHost } from '../../web/page/console_host.mjs';
+import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
+import { environmentLanguage, languageCollation } from '../../web/page/host_collation.mjs';
 
 import { newChannel, PageInput } from '../../web/page/input_channel.mjs';
 import { LineDiscipline } from '../../web/page/line_discipline.mjs';
@@ -142,4 +148,85 @@ test('the server gives out files of its folder only', () => {
     ['/programs/weekly_sales', null],  // no type to give it
   ];
   for (const [path, file] of cases) assert.equal(fileFor(root, path), file, path);
+});
+
+test('the language of the environment, as the C library takes it', () => {
+  const cases = [
+    [{ LANG: 'de_DE.UTF-8' }, 'de-DE'],
+    [{ LANG: 'sv_SE' }, 'sv-SE'],
+    [{ LANG: 'fr_FR.ISO-8859-15@euro' }, 'fr-FR'],
+    [{ LANG: 'de_DE.UTF-8', LC_COLLATE: 'sv_SE.UTF-8' }, 'sv-SE'],
+    [{ LANG: 'de_DE.UTF-8', LC_COLLATE: 'sv_SE.UTF-8', LC_ALL: 'C' }, null],
+    [{ LANG: 'en_US.UTF-8', LC_ALL: '' }, 'en-US'],  // an empty one names nothing
+    [{ LANG: 'eo' }, 'eo'],
+    [{ LANG: 'C.UTF-8' }, null],
+    [{ LANG: 'POSIX' }, null],
+    [{}, null],
+  ];
+  for (const [environment, language] of cases) assert.equal(environmentLanguage(environment), language, JSON.stringify(environment));
+});
+
+test("names compare in the language's collation, or in byte order for none", () => {
+  const bytes = (text) => Buffer.from(text, 'latin1');
+  const cases = [
+    // language, a, b (as Latin-1 bytes, so UTF-8 is spelled out), the order
+    [null, 'apple', 'Banana', 1],  // byte order: lower case after upper
+    ['en', 'apple', 'Banana', -1],
+    ['en', 'Hall', 'Hall', 0],
+    ['en', 'hall', 'Hall', -1],  // told apart, never equal
+    ['de', '\xc3\xb6l', 'zoo', -1],  // ö with o in German
+    ['sv', '\xc3\xb6l', 'zoo', 1],  // and after z in Swedish
+    [null, '\xc3\xb6l', 'zoo', 1],
+    ['en', '\xff\xfe', 'Hall', 1],  // not UTF-8: compared, not refused
+    ['xx-unknown', 'apple', 'Banana', 1],  // a language the host does not know: byte order, as an ungenerated locale
+  ];
+  for (const [language, a, b, order] of cases) {
+    assert.equal(languageCollation(language)(bytes(a), bytes(b)), order, JSON.stringify([language, a, b]));
+  }
+});
+
+// A module run on the page's WASI with `compare` as the host's collation:
+// what it writes, and the pairs of names compared.
+function runWithCollation(program, input, compare) {
+  const bytes = new Uint8Array(readFileSync(join(process.env.CONSOLE_MODULES, `${program}.wasm`)));
+  const memory = new WebAssembly.Memory({ initial: 256, maximum: 16384 });
+  let unread = Buffer.from(input);
+  const output = [], compared = [];
+  const wasi = consoleWasi(memory, {
+    read(into) {
+      const got = unread.subarray(0, into.length);
+      into.set(got);
+      unread = unread.subarray(got.length);
+      return got.length;
+    },
+    write: (data) => output.push(data),
+    kind: () => 'characterDevice',
+  });
+  const spy = (a, b) => {
+    compared.push([text(a), text(b)]);
+    return compare(a, b);
+  };
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes),
+    { wasi_snapshot_preview1: wasi, env: { memory }, console_host: consoleHost(bytes, memory, spy) });
+  runToEnd(instance);
+  return { output: text(Buffer.concat(output)), compared };
+}
+
+test("the phone book's search orders names by the host's collation", { skip: !process.env.CONSOLE_MODULES && 'no CONSOLE_MODULES' }, () => {
+  const byteOrder = languageCollation(null);
+  const reversed = (a, b) => -byteOrder(a, b);
+  const found = 'Enter the name to search for\r\nThe name Kimura is in the book\r\nThe number is 555-2377\r\n';
+  const missed = 'Enter the name to search for\r\n';
+  const cases = [
+    // program, the collation, what it writes
+    ['bisect_lookup', byteOrder, found],
+    ['bisect_lookup', reversed, missed],  // the halving follows the order it is given
+    ['bisect_lookup', () => 0, found],  // all equal: byte order decides
+    ['scan_lookup', reversed, `Enter the name to search for\r\ngot it!\r\n${found.slice(missed.length)}`],
+  ];
+  for (const [program, compare, output] of cases) {
+    const run = runWithCollation(program, 'Kimura\n', compare);
+    assert.equal(run.output, output, `${program} ${compare.name}`);
+    assert.ok(run.compared.length > 0 && run.compared.every((pair) => pair.includes('Kimura')), JSON.stringify(run.compared));
+  }
 });

@@ -7,6 +7,7 @@
 // when a read waits, then { exit } with the exit code, or { failure } with
 // what went wrong in the host.
 import { consoleHost } from './console_host.mjs';
+import { languageCollation } from './host_collation.mjs';
 import { consoleWasi, runToEnd } from './console_wasi.mjs';
 import { readFromPage } from './input_channel.mjs';
 
@@ -26,7 +27,7 @@ globalThis.onmessage = async ({ data: { module, bytes, channel } }) => {
     const instance = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: wasi,
       env: { memory },
-      console_host: consoleHost(bytes, memory),
+      console_host: consoleHost(bytes, memory, languageCollation(navigator.languages)),
     });
     postMessage({ exit: runToEnd(instance) });
   } catch (error) {
