@@ -1,13 +1,16 @@
 // The page in a headless browser (Chromium or Firefox), served by a plain
 // static server and by the page's own, typed at as a learner types: every
-// program's dialogues at its prompts, with echo and Backspace, Ctrl-D and
-// Ctrl-Z. For each, the bytes the program wrote on the page are node's for
+// program's dialogues at its prompts, with echo and Backspace (after an
+// accent, an emoji sequence), Tab, Ctrl-D and Ctrl-Z. For each, the bytes the program wrote on the page are node's for
 // the same input (and the native build's, addresses aside), the terminal
 // shows them with the typed lines where the program read them, the exit
 // code is node's, and a run that stops with a report has the line marked
 // that llvm-addr2line gives for the report's addresses. Then Stop and Run
 // again, from each server; a screenshot that is not blank, and the page
-// opened as a file, which must say plainly that it cannot run there.
+// opened as a file, which must say plainly that it cannot run there. From
+// the page's own server, the page for every learner: keys typed while a
+// program loads, Ctrl-C, a keyboard-only run, a phone's width, a report's
+// line marked at 1,024 px, the accessibility tree, and axe-core's rules.
 //
 //   node tests/page/in_browser.mjs --browser chromium|firefox --page build/wasm32-wasi/page \
 //     --npm build/wasm32-wasi/npm --modules build/wasm32-wasi/bin [--native build/default/bin] \
@@ -21,7 +24,7 @@ import { parseArgs } from 'node:util';
 import { consoleHost } from '../../web/page/console_host.mjs';
 import { environmentLanguage, languageCollation } from '../../web/page/host_collation.mjs';
 import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
-import { launchBrowser } from './browsers.mjs';
+import { launchBrowser, openPage } from './browsers.mjs';
 import { hostNames, startHost } from './hosts.mjs';
 import { decodePng } from './png.mjs';
 
@@ -172,25 +175,6 @@ async function type(page, keys) {
 }
 
 const text = (selector) => document.querySelector(selector).textContent;
-
-// The page at `url`, running: from a plain static host the first visit
-// loads it once more, through its service worker, isolated.
-async function open(page, url, host) {
-  await page.goto(url);
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const now = await page.evaluate(() => ({ state: document.getElementById('status').dataset.state,
-      isolated: crossOriginIsolated, note: document.getElementById('unsupported').textContent })).catch(() => null);
-    if (now && now.state !== 'loading' && now.state !== 'isolating') {
-      if (now.state === 'unsupported' || !now.isolated) {
-        throw new Error(`served by ${host}, the page cannot run: ${JSON.stringify(now)}`);
-      }
-      return;
-    }
-    if (Date.now() > deadline) throw new Error(`served by ${host}, the page does not start: ${JSON.stringify(now)}`);
-    await new Promise((wake) => setTimeout(wake, 20));
-  }
-}
 
 async function start(page, program) {
   await page.select('#program', program);
@@ -426,7 +410,7 @@ async function axeViolations(page, where) {
   await settled(page);
   const stopped = await scan();
   for (const [when, found] of [['idle', idle], ['after a report', stopped]]) {
-    if (found.length > 0) fail(`${where}, ${when}: axe-core finds ${found.join('; ')}`);
+    if (found.length > 0) fail(`${where}, ${when}: it finds ${found.join('; ')}`);
   }
 }
 
@@ -442,27 +426,30 @@ const LEARNER_VIEWPORTS = {
 };
 
 async function learnerChecks(browser, url, where) {
-  for (const [name, check] of Object.entries(LEARNER_CHECKS)) {
-    const page = await browser.newPage(LEARNER_VIEWPORTS[name] ?? { width: 1280, height: 800 });
+  const pages = [
+    ...Object.entries(LEARNER_CHECKS).map(([name, check]) => ({ name, check,
+      viewport: LEARNER_VIEWPORTS[name] ?? { width: 1280, height: 800 } })),
+    ...AXE_PAGES.map(({ width, height, dark }) => {
+      const name = `axe-core at ${width} px${dark ? ', dark' : ''}, idle and after a report: no violation`;
+      return { name, viewport: { width, height }, dark, check: (page) => axeViolations(page, `${where}, ${name}`) };
+    }),
+  ];
+  for (const { name, check, viewport, dark } of pages) {
+    const page = await browser.newPage(viewport, { dark });
     page.onError((error) => fail(`${where}: the page threw: ${error.message}`));
-    // The first program held back: what is typed meets a page still loading it.
+    // The phone book programs held back: what is typed meets a page still loading them.
     await page.delay('/bisect_lookup.wasm', 1500);
     await page.delay('/scan_lookup.wasm', 1500);
     const before = failures.length;
     try {
-      await open(page, url, where);
+      await openPage(page, url, where);
       await check(page);
     } catch (error) {
       fail(`${where}: ${name}: ${error.message}`);
+    } finally {
+      await page.close();
     }
     if (failures.length === before) console.log(`ok   ${where}: ${name}`);
-  }
-  for (const { width, height, dark } of AXE_PAGES) {
-    const page = await browser.newPage({ width, height }, { dark });
-    const before = failures.length;
-    await open(page, url, where);
-    await axeViolations(page, `${where} at ${width} px${dark ? ', dark' : ''}`);
-    if (failures.length === before) console.log(`ok   ${where}: axe-core at ${width} px${dark ? ', dark' : ''}: no violation`);
   }
 }
 
@@ -485,7 +472,7 @@ try {
     try {
       const page = await browser.newPage({ width: 1400, height: 900 });
       page.onError((error) => fail(`${host}: the page threw: ${error.message}`));
-      await open(page, server.url, host);
+      await openPage(page, server.url, host);
       await dialogues(page, `${options.browser} from ${host}`);
       if (host === 'web/serve.mjs') await learnerChecks(browser, server.url, `${options.browser} from ${host}`);
     } catch (error) {

@@ -5,6 +5,8 @@
 // console_host.collate compares two texts in the user's collation
 // (host_collation.mjs). Shared by the node runner and the browser page.
 
+import { languageCollation } from './host_collation.mjs';
+
 // Where the code section's contents begin in the module's bytes: the offsets
 // the host's stack trace gives count from the module's start.
 export function codeSectionStart(bytes) {
@@ -27,8 +29,9 @@ export function codeSectionStart(bytes) {
 }
 
 // The imports of module console_host, for a module whose memory is
-// `memory`; `compare` orders two texts' bytes (-1, 0 or 1).
-export function consoleHost(bytes, memory, compare) {
+// `memory`; `compare` orders two texts' bytes (-1, 0 or 1), byte order
+// unless given.
+export function consoleHost(bytes, memory, compare = languageCollation(null)) {
   const codeStart = codeSectionStart(bytes);
   return {
     collate(a, aLength, b, bLength) {

@@ -64,7 +64,7 @@ export class LineDiscipline {
         const at = this.start + this.typed.reduce((sum, character) => sum + character.columns, 0);
         this.typed.push({ text: '\t', bytes: [9], columns: tabStop - (at % tabStop) });
         result.echo += '\t';
-      } else if (key >= ' ' && !(key >= '\x7f' && key < '\xa0')) {
+      } else if (key >= ' ' && !(key >= '\x80' && key < '\xa0')) {
         const last = this.typed.at(-1);
         if (last?.plain && continues(last.text, key)) {
           last.text += key;
