@@ -77,7 +77,7 @@ function playwrightPage(page) {
   return {
     delay: (path, ms) => page.route((url) => url.pathname.endsWith(path), async (route) => {
       await wait(ms);
-      await route.continue();
+      await route.continue().catch(() => {});
     }),
     accessibleText: () => page.locator('body').ariaSnapshot(),
     addScript: (content) => page.addScriptTag({ content }),
@@ -103,7 +103,8 @@ function puppeteerPage(page, context) {
         page.on('request', (request) => {
           const { pathname } = new URL(request.url());
           const held = [...delays].find(([end]) => pathname.endsWith(end));
-          wait(held ? held[1] : 0).then(() => request.continue());
+          // A page closed meanwhile has no request left to continue.
+          wait(held ? held[1] : 0).then(() => request.continue()).catch(() => {});
         });
       }
       delays.set(path, ms);

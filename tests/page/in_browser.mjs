@@ -425,6 +425,11 @@ const LEARNER_VIEWPORTS = {
   'on a phone the terminal lies inside the screen and the page does not scroll sideways': { width: 390, height: 844 },
 };
 
+// The checks whose keys must meet a page still loading the phone book
+// programs: their modules' answers are held back.
+const HELD_BACK = new Set(['keys typed while the program loads are kept, and echoed when it reads',
+  'a keyboard alone runs a program and leaves the terminal']);
+
 async function learnerChecks(browser, url, where) {
   const pages = [
     ...Object.entries(LEARNER_CHECKS).map(([name, check]) => ({ name, check,
@@ -437,9 +442,10 @@ async function learnerChecks(browser, url, where) {
   for (const { name, check, viewport, dark } of pages) {
     const page = await browser.newPage(viewport, { dark });
     page.onError((error) => fail(`${where}: the page threw: ${error.message}`));
-    // The phone book programs held back: what is typed meets a page still loading them.
-    await page.delay('/bisect_lookup.wasm', 1500);
-    await page.delay('/scan_lookup.wasm', 1500);
+    if (HELD_BACK.has(name)) {
+      await page.delay('/bisect_lookup.wasm', 1500);
+      await page.delay('/scan_lookup.wasm', 1500);
+    }
     const before = failures.length;
     try {
       await openPage(page, url, where);
