@@ -147,6 +147,15 @@ const Alphabet gbk{
     {"a", "A", "b", "c", "h", "e", "\xb0\xa1", "\xd6\xd0", "\xd2\xbb", "\x81\x40", "\xa3\xc1", "\xa6\xc1", "z"},
     "\xd6\xd0\xb0\xa1"};
 
+// The tests' own locale: a sequence of nine bytes and ones that begin like
+// it, an element that weighs at the backward level only ("." and the
+// acute), an expansion, and digits of another rule set, where "2" weighs
+// nothing at the second level.
+const Alphabet shapes{{" ", "-", ".", "\xc2\xb7", "\xcc\x81", "2", "1"},
+                      {"a", "A", "c", "ch", "e", "\xc3\xa9", "h", "l", "l\xc2\xb7l", "n", "q", "s", "u", "sequences",
+                       "sequence", "seq", "\xc3\xa6"},
+                      ""};
+
 struct LocaleCase {
   const char* name;
   const Alphabet& alphabet;
@@ -154,7 +163,7 @@ struct LocaleCase {
 
 const LocaleCase locales[] = {
     {"en_US.UTF-8", utf8}, {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8}, {"th_TH.UTF-8", utf8},
-    {"ja_JP.UTF-8", utf8}, {"de_DE.ISO-8859-1", latin1}, {"zh_CN.GBK", gbk},
+    {"ja_JP.UTF-8", utf8}, {"de_DE.ISO-8859-1", latin1}, {"zh_CN.GBK", gbk},    {"test_shapes.UTF-8", shapes},
 };
 
 // Texts as the ways a comparison goes wrong call for them: short ones, a
@@ -261,6 +270,17 @@ TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
     ASSERT_TRUE(collating.loaded()) << locale.name;
     EXPECT_TRUE(console_runtime::ordersAsStrcoll(collating.collation())) << locale.name;
   }
+}
+
+// Positions compared at a level read backward: no installed locale does,
+// and the walk counts positions at forward levels only.
+TEST(TableCollation, TablesThatComparePositionsAtABackwardLevelAreNotUsed) {
+  Locale collating{"test_backward_positions.UTF-8"};
+  if (!collating.installed()) {
+    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "the tests' own locale is not there";
+    GTEST_SKIP() << "the tests' own locale is not there";
+  }
+  EXPECT_FALSE(collating.collation().load());
 }
 
 // strcoll's own signs, for what a textbook reading of the algorithm gets
