@@ -105,7 +105,10 @@ debs=build/source-package
 rm -rf "$debs"
 mkdir -p "$debs/console-programs-$version"
 git ls-files --cached --others --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$debs/console-programs-$version"
-(cd "$debs/console-programs-$version" && dpkg-buildpackage -us -uc -b) >"$debs/build.log" 2>&1 \
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+(cd "$debs/console-programs-$version" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
+  >"$debs/build.log" 2>&1 \
   || { tail -50 "$debs/build.log"; exit 1; }
 changes=$debs/console-programs_${version}_amd64.changes
 echo "PASS $(sed -n 's/^Binary: //p' "$changes")"

@@ -223,8 +223,10 @@ terminal.onData((keys) => {
 });
 
 async function start() {
-  // The page's first script has said why it cannot run, or loads it again isolated.
-  if (element('status').dataset.state !== 'loading') return;
+  // The page's first script says why it cannot run, or loads it again isolated.
+  if (document.documentElement.dataset.page !== 'runs') return;
+  // That script loads this module at once, maybe before the rest of the page is read.
+  if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
   spare = startWorker();
   terminal.open(element('terminal'));
   const list = await fetch('programs.json').then(checked).then((response) => response.json());
