@@ -253,7 +253,7 @@ try {
       if (host === hostNames[0]) {
         await stepScenarios(page, `${options.browser} Step mode`, fail, { type });
         await page.goto(`${server.url}#array_highest`);
-        await open(page, `${server.url}#array_highest`, host);
+        await openPage(page, `${server.url}#array_highest`, host);
         await keyboardPass(page, `${options.browser} Step mode`, fail);
       }
     } catch (error) {

@@ -18,11 +18,7 @@ const timings = { firstPrompt: null, runToFirstPrompt: [] };
 
 const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace', fontSize: 14 });
-const steps = new StepMode({
-  run, terminal,
-  table: (name) => programs.get(name).step.table,
-  pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
-});
+let steps = null;  // Step mode, once the page is read
 
 function setState(state, text) {
   const status = element('status');
@@ -229,6 +225,11 @@ async function start() {
   if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
   spare = startWorker();
   terminal.open(element('terminal'));
+  steps = new StepMode({
+    run, terminal,
+    table: (name) => programs.get(name).step.table,
+    pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
+  });
   const list = await fetch('programs.json').then(checked).then((response) => response.json());
   const select = element('program');
   for (const { name, description } of list) {
