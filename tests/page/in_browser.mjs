@@ -27,6 +27,7 @@ import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
 import { launchBrowser, openPage } from './browsers.mjs';
 import { hostNames, startHost } from './hosts.mjs';
 import { decodePng } from './png.mjs';
+import { keyboardPass, stepScenarios } from './step_scenarios.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -480,6 +481,12 @@ try {
       page.onError((error) => fail(`${host}: the page threw: ${error.message}`));
       await openPage(page, server.url, host);
       await dialogues(page, `${options.browser} from ${host}`);
+      if (host === hostNames[0]) {
+        await stepScenarios(page, `${options.browser} Step mode`, fail, { type });
+        await page.goto(`${server.url}#array_highest`);
+        await openPage(page, `${server.url}#array_highest`, host);
+        await keyboardPass(page, `${options.browser} Step mode`, fail);
+      }
       if (host === 'web/serve.mjs') await learnerChecks(browser, server.url, `${options.browser} from ${host}`);
     } catch (error) {
       fail(`${host}: ${error.message}`);

@@ -4,7 +4,8 @@
 // discipline to the program's reads; a run that stops with a report has the
 // report explained and the line of the source its location resolves to
 // marked. What the terminal shows is said again as text for screen readers
-// (spoken_log.mjs).
+// (spoken_log.mjs). Step runs the program's stepping build on the same
+// terminal (step_mode.mjs).
 import { Terminal } from './xterm/xterm.mjs';
 import { cellWidths } from './cell_widths.mjs';
 import { newChannel, PageInput } from './input_channel.mjs';
@@ -12,6 +13,7 @@ import { LineDiscipline } from './line_discipline.mjs';
 import { programNotes, stopReason } from './program_notes.mjs';
 import { reportedLine } from './report_lines.mjs';
 import { SpokenLog } from './spoken_log.mjs';
+import { StepMode } from './step_mode.mjs';
 
 const element = (id) => document.getElementById(id);
 const programs = new Map();  // name -> { description, loading, and once loaded module, bytes, source, map }
@@ -24,12 +26,13 @@ const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBli
 terminal.unicode.register(cellWidths);
 terminal.unicode.activeVersion = cellWidths.version;
 const spoken = new SpokenLog(element('spoken'));
+let steps = null;  // Step mode, once the page is read
 
 function setState(state, text) {
   const status = element('status');
   status.dataset.state = state;
   status.textContent = text;
-  element('stop').disabled = !(state === 'running' || state === 'waiting');
+  element('stop').disabled = !(state === 'running' || state === 'waiting' || state === 'paused');
 }
 
 function startWorker() {
@@ -50,6 +53,21 @@ function load(name) {
   })();
   program.loading.catch(() => delete program.loading);  // tried again at the next Run
   return program.loading;
+}
+
+// The program's stepping module, its step table and its line map.
+function loadStepping(program, name) {
+  program.stepLoading ??= (async () => {
+    const [bytes, table, map] = await Promise.all([
+      fetch(`programs/${name}.step.wasm`).then(checked).then((response) => response.arrayBuffer()),
+      fetch(`programs/${name}.steps.json`).then(checked).then((response) => response.json()),
+      fetch(`programs/${name}.step.lines.json`).then(checked).then((response) => response.json()),
+    ]);
+    program.step = { bytes: new Uint8Array(bytes), table, map, module: await WebAssembly.compile(bytes) };
+    return program;
+  })();
+  program.stepLoading.catch(() => delete program.stepLoading);
+  return program.stepLoading;
 }
 
 function checked(response) {
@@ -105,25 +123,35 @@ function stop(why) {
   if (why) setState('stopped', why);
 }
 
-async function run(name) {
+// A run of `name`, or with `stepping` (from step_mode.mjs) a stepped run:
+// its hooks hear of each pause, write, read and key, and a replay for Back
+// starts with the lines typed before and leaves the terminal to Step mode.
+async function run(name, stepping = null) {
   stop();
+  if (!stepping) steps.leave();
   const started = performance.now();
   const worker = spare ?? startWorker();
   spare = null;  // the next one is started once this run has shown its first prompt
-  // Keys typed before the program's first read are kept for it.
-  const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false, early: '' };
+  // Keys typed before the program's first read are kept for it; a replay
+  // for Back has had its keys.
+  const discipline = stepping?.replay ? current.discipline : new LineDiscipline();
+  const run = { name, worker, input: null, discipline, output: [], over: false, stepping,
+    early: stepping?.replay ? null : '' };
   run.firstRead = new Promise((reading) => {
     run.reading = reading;
   });
   current = run;
-  terminal.reset();
+  if (!stepping?.replay) {
+    terminal.reset();
+    spoken.clear();
+  }
   cursorStopped(false);
-  spoken.clear();
   element('stop-reason').hidden = true;
-  setState('running', `Running ${name}`);
+  setState('running', `${stepping ? 'Stepping through' : 'Running'} ${name}`);
   let program;
   try {
     program = await load(name);
+    if (stepping) await loadStepping(program, name);
   } catch (error) {
     if (current === run) setState('failed', `${name} could not be loaded: ${error.message}`);
     return;
@@ -132,15 +160,25 @@ async function run(name) {
   showSource(name, program);
   const channel = newChannel();
   run.input = new PageInput(channel);
+  if (stepping) {
+    run.input.onGiven = stepping.given;
+    for (const line of stepping.lines) run.input.send(line);
+    if (stepping.inputEnded) run.input.end();
+  }
+  const built = stepping ? program.step : program;
   worker.onmessage = ({ data }) => {
     if (run.over) return;
     if (data.output) {
       const first = run.output.length === 0;
       run.output.push(data.output);
-      spoken.output(data.output);
-      terminal.write(data.output, first ? () => noteFirstPrompt(started) : undefined);
+      stepping?.output(data.output);
+      if (!stepping?.replay || run.replayed) {
+        spoken.output(data.output);
+        terminal.write(data.output, first ? () => noteFirstPrompt(started) : undefined);
+      }
     } else if (data.reading) {
       run.input.asked(data.reading);
+      if (run.input.waiting()) stepping?.reading(data.shown);
       afterWrites(run, () => {
         if (run.early !== null) {
           const keys = run.early;
@@ -153,8 +191,14 @@ async function run(name) {
           setState('waiting', `${name} waits for input`);
         }
       });
+    } else if (data.paused) {
+      run.replayed = true;
+      stepping.paused(data.paused);
+      afterWrites(run, () => setState('paused', `${name} paused at line ${data.paused.line}`));
     } else if ('exit' in data) {
-      end(run, `${name} ended with exit code ${data.exit}`, 'ended');
+      const ended = `${name} ended with exit code ${data.exit}`;
+      end(run, ended, 'ended');
+      stepping?.ended(ended);
       const text = new TextDecoder('latin1').decode(outputOf(run));
       const reason = stopReason(text);
       if (reason) {
@@ -162,13 +206,14 @@ async function run(name) {
         element('stop-reason').hidden = false;
         spoken.say(reason);
       }
-      const line = reportedLine(program.map, text);
+      const line = reportedLine(built.map, text);
       if (line) markLine(name, line);
     } else if (data.failure) {
       end(run, `${name} failed in the page: ${data.failure}`, 'failed');
     }
   };
-  worker.postMessage({ module: program.module, bytes: program.bytes, channel });
+  worker.postMessage({ module: built.module, bytes: built.bytes, channel,
+    ...(stepping && { table: built.table, stepChannel: stepping.channel }) });
 }
 
 function noteFirstPrompt(started) {
@@ -225,6 +270,7 @@ function type(run, keys) {
     stop(`${run.name} stopped by Ctrl-C`);
     return;
   }
+  if (echo || lines.length || ended) run.stepping?.echo(echo, lines, ended);
   for (const line of lines) {
     run.input.send(line);
     spoken.typed(new TextDecoder().decode(line).replace(/\n$/, ''));
@@ -242,7 +288,8 @@ terminal.onData((keys) => {
 });
 
 // Tab belongs to the program; Esc and then Tab (or Shift-Tab) leaves the
-// terminal as it would leave any other field.
+// terminal as it would leave any other field. In Step mode Esc alone goes
+// to its Step button.
 let escaped = false;
 terminal.attachCustomKeyEventHandler((event) => {
   if (event.type !== 'keydown') return !(escaped && event.key === 'Tab');
@@ -251,8 +298,8 @@ terminal.attachCustomKeyEventHandler((event) => {
     return false;
   }
   if (['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return true;
-  escaped = event.key === 'Escape';
-  return !escaped;
+  escaped = event.key === 'Escape' && !steps?.escape();
+  return event.key !== 'Escape';
 });
 
 // No Enter (or Space) pressed on the chooser or on Run is the program's:
@@ -277,6 +324,11 @@ async function start() {
   if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
   spare = startWorker();
   terminal.open(element('terminal'));
+  steps = new StepMode({
+    run, terminal,
+    table: (name) => programs.get(name).step.table,
+    pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
+  });
   const list = await fetch('programs.json').then(checked).then((response) => response.json());
   const select = element('program');
   for (const { name, description } of list) {
@@ -298,6 +350,8 @@ async function start() {
     run(select.value);
   });
   element('stop').addEventListener('click', () => stop(`${current.name} stopped`));
+  element('step').disabled = false;
+  element('step').addEventListener('click', () => steps.start(select.value));
   await run(select.value);
   for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen
 }
