@@ -328,7 +328,8 @@ const LEARNER_CHECKS = {
     await step(['Shift+Tab']);
     await step(['Escape', 'Shift+Tab']);
     await step(['Shift+Tab']);
-    const want = ['program', 'program', 'run', 'run', 'terminal', 'source', 'terminal', 'run', 'program'];
+    await step(['Shift+Tab']);
+    const want = ['program', 'program', 'run', 'run', 'terminal', 'source', 'terminal', 'step', 'run', 'program'];
     if (JSON.stringify(path) !== JSON.stringify(want)) fail(`the focus went ${path.join(' → ')}, not ${want.join(' → ')}`);
   },
 
