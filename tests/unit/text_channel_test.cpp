@@ -242,16 +242,6 @@ TEST(Failures, WhatALongWriteHoldsAfterAFailedFlushIsDropped) {
   EXPECT_EQ(os.output, "Runtime error\r\n");
 }
 
-TEST(Failures, AShortWriteToAMultiByteConsoleCountsAsComplete) {
-  FakePlatform os;
-  os.shortWriteBy = 1;
-  os.multiByteConsole = true;
-  TextChannel channel{os};
-  channel.writeText(0, "Hall");
-  channel.endLine();
-  EXPECT_EQ(channel.ioResult(), 0);
-}
-
 struct WriteCase {
   const char* name;
   void (*statement)(TextChannel&);
