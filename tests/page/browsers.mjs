@@ -34,6 +34,7 @@ export async function launchBrowser(name, { npm, executable }) {
     const browser = await chromium.launch({ executablePath: path, headless: true,
       args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
     return {
+      // Each page in a context of its own: its own storage and an empty cache.
       newPage: async (viewport) => playwrightPage(await browser.newPage(viewport ? { viewport } : {})),
       close: () => browser.close(),
     };
@@ -47,7 +48,7 @@ export async function launchBrowser(name, { npm, executable }) {
         const context = await browser.createBrowserContext();  // its own storage, as Chromium's pages have
         const page = await context.newPage();
         if (viewport) await page.setViewport(viewport);
-        return puppeteerPage(page);
+        return puppeteerPage(page, context);
       },
       close: () => browser.close(),
     };
@@ -67,10 +68,11 @@ function playwrightPage(page) {
     type: (text) => page.keyboard.type(text),
     screenshot: (selector) => page.locator(selector).screenshot(),
     onError: (handle) => page.on('pageerror', handle),
+    close: () => page.context().close(),
   };
 }
 
-function puppeteerPage(page) {
+function puppeteerPage(page, context) {
   return {
     goto: (url) => page.goto(url),
     evaluate: (code, argument) => page.evaluate(code, argument),
@@ -87,5 +89,25 @@ function puppeteerPage(page) {
     type: (text) => page.keyboard.type(text),
     screenshot: async (selector) => Buffer.from(await (await page.$(selector)).screenshot()),
     onError: (handle) => page.on('pageerror', handle),
+    close: () => context.close(),
   };
+}
+
+// The page at `url`, running: from a plain static host the first visit
+// loads it once more, through its service worker, isolated.
+export async function openPage(page, url, host) {
+  await page.goto(url);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const now = await page.evaluate(() => ({ state: document.getElementById('status').dataset.state,
+      isolated: crossOriginIsolated, note: document.getElementById('unsupported').textContent })).catch(() => null);
+    if (now && now.state !== 'loading' && now.state !== 'isolating') {
+      if (now.state === 'unsupported' || !now.isolated) {
+        throw new Error(`served by ${host}, the page cannot run: ${JSON.stringify(now)}`);
+      }
+      return;
+    }
+    if (Date.now() > deadline) throw new Error(`served by ${host}, the page does not start: ${JSON.stringify(now)}`);
+    await new Promise((wake) => setTimeout(wake, 20));
+  }
 }

@@ -20,9 +20,10 @@ import { parseArgs } from 'node:util';
 
 import { consoleHost } from '../../web/page/console_host.mjs';
 import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
-import { launchBrowser } from './browsers.mjs';
+import { launchBrowser, openPage } from './browsers.mjs';
 import { hostNames, startHost } from './hosts.mjs';
 import { decodePng } from './png.mjs';
+import { keyboardPass, stepScenarios } from './step_scenarios.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -158,25 +159,6 @@ async function type(page, keys) {
 
 const text = (selector) => document.querySelector(selector).textContent;
 
-// The page at `url`, running: from a plain static host the first visit
-// loads it once more, through its service worker, isolated.
-async function open(page, url, host) {
-  await page.goto(url);
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const now = await page.evaluate(() => ({ state: document.getElementById('status').dataset.state,
-      isolated: crossOriginIsolated, note: document.getElementById('unsupported').textContent })).catch(() => null);
-    if (now && now.state !== 'loading' && now.state !== 'isolating') {
-      if (now.state === 'unsupported' || !now.isolated) {
-        throw new Error(`served by ${host}, the page cannot run: ${JSON.stringify(now)}`);
-      }
-      return;
-    }
-    if (Date.now() > deadline) throw new Error(`served by ${host}, the page does not start: ${JSON.stringify(now)}`);
-    await new Promise((wake) => setTimeout(wake, 20));
-  }
-}
-
 async function start(page, program) {
   if ((await page.evaluate(() => document.getElementById('program').value)) === program) await page.click('#run');
   else await page.select('#program', program);
@@ -266,8 +248,14 @@ try {
     try {
       const page = await browser.newPage({ width: 1400, height: 900 });
       page.onError((error) => fail(`${host}: the page threw: ${error.message}`));
-      await open(page, server.url, host);
+      await openPage(page, server.url, host);
       await dialogues(page, `${options.browser} from ${host}`);
+      if (host === hostNames[0]) {
+        await stepScenarios(page, `${options.browser} Step mode`, fail, { type });
+        await page.goto(`${server.url}#array_highest`);
+        await openPage(page, `${server.url}#array_highest`, host);
+        await keyboardPass(page, `${options.browser} Step mode`, fail);
+      }
     } catch (error) {
       fail(`${host}: ${error.message}`);
     } finally {

@@ -2,11 +2,13 @@
 // source beside it. Each run has a Worker of its own (see
 // program_worker.mjs); the terminal's keys go through the line discipline to
 // the program's reads; a run that stops with a report has the line of the
-// source its location resolves to marked.
+// source its location resolves to marked. Step runs the program's stepping
+// build on the same terminal (step_mode.mjs).
 import { Terminal } from './xterm/xterm.mjs';
 import { newChannel, PageInput } from './input_channel.mjs';
 import { LineDiscipline } from './line_discipline.mjs';
 import { reportedLine } from './report_lines.mjs';
+import { StepMode } from './step_mode.mjs';
 
 const element = (id) => document.getElementById(id);
 const programs = new Map();  // name -> { description, loading, and once loaded module, bytes, source, map }
@@ -16,12 +18,13 @@ const timings = { firstPrompt: null, runToFirstPrompt: [] };
 
 const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace', fontSize: 14 });
+let steps = null;  // Step mode, once the page is read
 
 function setState(state, text) {
   const status = element('status');
   status.dataset.state = state;
   status.textContent = text;
-  element('stop').disabled = !(state === 'running' || state === 'waiting');
+  element('stop').disabled = !(state === 'running' || state === 'waiting' || state === 'paused');
 }
 
 function startWorker() {
@@ -42,6 +45,21 @@ function load(name) {
   })();
   program.loading.catch(() => delete program.loading);  // tried again at the next Run
   return program.loading;
+}
+
+// The program's stepping module, its step table and its line map.
+function loadStepping(program, name) {
+  program.stepLoading ??= (async () => {
+    const [bytes, table, map] = await Promise.all([
+      fetch(`programs/${name}.step.wasm`).then(checked).then((response) => response.arrayBuffer()),
+      fetch(`programs/${name}.steps.json`).then(checked).then((response) => response.json()),
+      fetch(`programs/${name}.step.lines.json`).then(checked).then((response) => response.json()),
+    ]);
+    program.step = { bytes: new Uint8Array(bytes), table, map, module: await WebAssembly.compile(bytes) };
+    return program;
+  })();
+  program.stepLoading.catch(() => delete program.stepLoading);
+  return program.stepLoading;
 }
 
 function checked(response) {
@@ -85,18 +103,24 @@ function stop(why) {
   if (why) setState('stopped', why);
 }
 
-async function run(name) {
+// A run of `name`, or with `stepping` (from step_mode.mjs) a stepped run:
+// its hooks hear of each pause, write, read and key, and a replay for Back
+// starts with the lines typed before and leaves the terminal to Step mode.
+async function run(name, stepping = null) {
   stop();
+  if (!stepping) steps.leave();
   const started = performance.now();
   const worker = spare ?? startWorker();
   spare = null;  // the next one is started once this run has shown its first prompt
-  const run = { name, worker, input: null, discipline: new LineDiscipline(), output: [], over: false };
+  const discipline = stepping?.replay ? current.discipline : new LineDiscipline();
+  const run = { name, worker, input: null, discipline, output: [], over: false, stepping };
   current = run;
-  terminal.reset();
-  setState('running', `Running ${name}`);
+  if (!stepping?.replay) terminal.reset();
+  setState('running', `${stepping ? 'Stepping through' : 'Running'} ${name}`);
   let program;
   try {
     program = await load(name);
+    if (stepping) await loadStepping(program, name);
   } catch (error) {
     if (current === run) setState('failed', `${name} could not be loaded: ${error.message}`);
     return;
@@ -105,24 +129,39 @@ async function run(name) {
   showSource(name, program);
   const channel = newChannel();
   run.input = new PageInput(channel);
+  if (stepping) {
+    run.input.onGiven = stepping.given;
+    for (const line of stepping.lines) run.input.send(line);
+    if (stepping.inputEnded) run.input.end();
+  }
+  const built = stepping ? program.step : program;
   worker.onmessage = ({ data }) => {
     if (run.over) return;
     if (data.output) {
       const first = run.output.length === 0;
       run.output.push(data.output);
-      terminal.write(data.output, first ? () => noteFirstPrompt(started) : undefined);
+      stepping?.output(data.output);
+      if (!stepping?.replay || run.replayed) terminal.write(data.output, first ? () => noteFirstPrompt(started) : undefined);
     } else if (data.reading) {
       run.input.asked(data.reading);
+      if (run.input.waiting()) stepping?.reading(data.shown);
       afterWrites(run, () => run.input.waiting() && setState('waiting', `${name} waits for input`));
+    } else if (data.paused) {
+      run.replayed = true;
+      stepping.paused(data.paused);
+      afterWrites(run, () => setState('paused', `${name} paused at line ${data.paused.line}`));
     } else if ('exit' in data) {
-      end(run, `${name} ended with exit code ${data.exit}`, 'ended');
-      const line = reportedLine(program.map, new TextDecoder('latin1').decode(outputOf(run)));
+      const text = `${name} ended with exit code ${data.exit}`;
+      end(run, text, 'ended');
+      stepping?.ended(text);
+      const line = reportedLine(built.map, new TextDecoder('latin1').decode(outputOf(run)));
       if (line) markLine(name, line);
     } else if (data.failure) {
       end(run, `${name} failed in the page: ${data.failure}`, 'failed');
     }
   };
-  worker.postMessage({ module: program.module, bytes: program.bytes, channel });
+  worker.postMessage({ module: built.module, bytes: built.bytes, channel,
+    ...(stepping && { table: built.table, stepChannel: stepping.channel }) });
 }
 
 function noteFirstPrompt(started) {
@@ -173,16 +212,24 @@ terminal.onData((keys) => {
   if (!run || run.over || !run.input) return;
   const { echo, lines, end: ended } = run.discipline.take(keys);
   if (echo) terminal.write(echo);
+  if (echo || lines.length || ended) run.stepping?.echo(echo, lines, ended);
   for (const line of lines) run.input.send(line);
   if (ended) run.input.end();
   if (!run.input.waiting() && element('status').dataset.state === 'waiting') setState('running', `Running ${run.name}`);
 });
 
 async function start() {
-  // The page's first script has said why it cannot run, or loads it again isolated.
-  if (element('status').dataset.state !== 'loading') return;
+  // The page's first script says why it cannot run, or loads it again isolated.
+  if (document.documentElement.dataset.page !== 'runs') return;
+  // That script loads this module at once, maybe before the rest of the page is read.
+  if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
   spare = startWorker();
   terminal.open(element('terminal'));
+  steps = new StepMode({
+    run, terminal,
+    table: (name) => programs.get(name).step.table,
+    pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
+  });
   const list = await fetch('programs.json').then(checked).then((response) => response.json());
   const select = element('program');
   for (const { name, description } of list) {
@@ -205,6 +252,8 @@ async function start() {
     terminal.focus();
   });
   element('stop').addEventListener('click', () => stop(`${current.name} stopped`));
+  element('step').disabled = false;
+  element('step').addEventListener('click', () => steps.start(select.value));
   terminal.focus();
   await run(select.value);
   for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen

@@ -1,0 +1,84 @@
+// One list of the locale's tables as a trie of the bytes after its first:
+// the element a position starts is found in a step per byte its match
+// looks at, however many sequences the list holds and however long they
+// are, and however the elements of a text alternate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "collation/glibc/collation_element.hpp"
+
+namespace console_runtime {
+
+class ListIndex {
+ public:
+  static constexpr unsigned longestEntry = 32;  // bytes after the first
+
+  // A sequence the list matches: its bytes after the first, none a NUL,
+  // what it is, and where it stands in the list (of two that match alike,
+  // the earlier is taken).
+  struct Entry {
+    unsigned char bytes[longestEntry];
+    unsigned char length;
+    std::uint32_t order;
+    CollationElement element;  // its length is set where it is found
+  };
+
+  ListIndex() = default;
+  ListIndex(const ListIndex&) = delete;
+  ListIndex& operator=(const ListIndex&) = delete;
+  ~ListIndex() { release(); }
+
+  // From the list's sequences, in any order, and what a position none of
+  // them matches is (an element of the first byte alone). The entries are
+  // sorted in place. False without room for the trie; nothing is kept then.
+  bool build(Entry* entries, std::size_t count, CollationElement alone);
+  bool built() const { return prefixes_ != nullptr; }
+  void release();
+
+  // The longest sequence of the list at `at` (its first byte the list's),
+  // never reaching past `end` or a NUL.
+  CollationElement find(const unsigned char* at, const unsigned char* end) const {
+    CollationElement found = alone_;
+    const Prefix* prefix = &root_;
+    for (const unsigned char* next = at + 1; next < end;) {
+      // A NUL is below every prefix's lowest next byte: no sequence holds one.
+      const auto slot = static_cast<unsigned>(*next - prefix->low);
+      if (slot >= prefix->count) break;
+      prefix = prefixes_ + prefix->firstNext + slot;
+      if (prefix->kind == Prefix::none) break;
+      ++next;
+      if (prefix->kind == Prefix::sequence)
+        found = {prefix->value, static_cast<std::uint32_t>(next - at), signatures_[prefix->signature]};
+    }
+    return found;
+  }
+
+ private:
+  // The start of some sequence, found by its last byte among those of the
+  // prefix before it: whether it is a sequence itself, and where the
+  // prefixes one byte longer are, by their last byte from `low` on. All a
+  // step needs in one place.
+  struct Prefix {
+    static constexpr unsigned char none = 0, start = 1, sequence = 2;
+    std::int32_t value;
+    std::uint32_t firstNext;
+    std::uint16_t count;
+    std::uint16_t signature;  // its place in signatures_
+    unsigned char low;
+    unsigned char kind;
+  };
+  static constexpr std::size_t mostSignatures = 256;
+
+  void measure(const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
+  bool fill(Prefix& prefix, const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
+
+  Prefix root_ = {};
+  Prefix* prefixes_ = nullptr;
+  std::uint64_t* signatures_ = nullptr;  // the few distinct ones
+  std::size_t prefixCount_ = 0, signatureCount_ = 0;
+  CollationElement alone_ = {};
+};
+
+}  // namespace console_runtime
