@@ -174,6 +174,14 @@ const Alphabet gb18030 = [] {
                           "\x81\x32\xfa\x33\x81\x32\xf3\x37\x81\x32\xf5\x32"});
   return alphabet;
 }();
+// The tests' own locale: a sequence of nine bytes and ones that begin like
+// it, an element that weighs at the backward level only ("." and the
+// acute), an expansion, and digits of another rule set, where "2" weighs
+// nothing at the second level.
+const Alphabet shapes{{" ", "-", ".", "\xc2\xb7", "\xcc\x81", "2", "1"},
+                      {"a", "A", "c", "ch", "e", "\xc3\xa9", "h", "l", "l\xc2\xb7l", "n", "q", "s", "u", "sequences",
+                       "sequence", "seq", "\xc3\xa6"},
+                      ""};
 
 struct LocaleCase {
   const char* name;
@@ -181,11 +189,11 @@ struct LocaleCase {
 };
 
 const LocaleCase locales[] = {
-    {"en_US.UTF-8", utf8},        {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8},
-    {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},        {"de_DE.ISO-8859-1", latin1},
-    {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts}, {"dz_BT.UTF-8", utf8Scripts},
-    {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts}, {"el_GR.UTF-8", utf8Scripts},
-    {"ar_EG.UTF-8", utf8Scripts},
+    {"en_US.UTF-8", utf8},        {"fr_CA.UTF-8", utf8},         {"cs_CZ.UTF-8", utf8},
+    {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},         {"de_DE.ISO-8859-1", latin1},
+    {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts},  {"dz_BT.UTF-8", utf8Scripts},
+    {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts},  {"el_GR.UTF-8", utf8Scripts},
+    {"ar_EG.UTF-8", utf8Scripts}, {"test_shapes.UTF-8", shapes},
 };
 
 // Texts as the ways a comparison goes wrong call for them: short ones, a
@@ -292,6 +300,17 @@ TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
     ASSERT_TRUE(collating.loaded()) << locale.name;
     EXPECT_TRUE(console_runtime::ordersAsStrcoll(collating.collation())) << locale.name;
   }
+}
+
+// Positions compared at a level read backward: no installed locale does,
+// and the walk counts positions at forward levels only.
+TEST(TableCollation, TablesThatComparePositionsAtABackwardLevelAreNotUsed) {
+  Locale collating{"test_backward_positions.UTF-8"};
+  if (!collating.installed()) {
+    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "the tests' own locale is not there";
+    GTEST_SKIP() << "the tests' own locale is not there";
+  }
+  EXPECT_FALSE(collating.collation().load());
 }
 
 // strcoll's own signs, for what a textbook reading of the algorithm gets
