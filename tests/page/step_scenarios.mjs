@@ -39,6 +39,7 @@ export async function stepScenarios(page, where, fail, { type }) {
   };
   const startStepping = async (program) => {
     await page.select('#program', program);
+    await page.click('#run');
     await page.waitFor((name) => document.getElementById('source').dataset.program === name, program);
     await settle(['waiting', 'ended', 'failed', 'paused']);
     await next(() => page.click('#step'));
@@ -153,6 +154,7 @@ export async function stepScenarios(page, where, fail, { type }) {
 
   // A stop with a report marks the line Run marks.
   await page.select('#program', 'weekly_sales');
+  await page.click('#run');
   await settle(['waiting']);
   await page.click('#terminal');
   await type(page, 'abc⏎');
@@ -174,7 +176,8 @@ export async function keyboardPass(page, where, fail) {
   const focused = () => document.activeElement?.id || document.activeElement?.className;
   const press = async (key) => page.press(key);
   const first = await page.evaluate(focused);
-  await press('Escape');  // out of the terminal
+  await press('Escape');  // out of the terminal, back to Step
+  await press('Shift+Tab');
   const out = await page.evaluate(focused);
   await press('Enter');
   await page.waitFor(() => document.getElementById('status').dataset.state === 'paused');
@@ -188,7 +191,7 @@ export async function keyboardPass(page, where, fail) {
   await press('Shift+Tab');
   const last = await page.evaluate(focused);
   if (out !== 'step' || line !== '17' || last !== 'program') {
-    fail(`${where}: by keys, first focus ${first}, Escape to ${out}, s to line ${line}, back to ${last}`);
+    fail(`${where}: by keys, first focus ${first}, Escape and Shift-Tab to ${out}, s to line ${line}, back to ${last}`);
   } else {
     console.log(`ok   ${where}: a stepped run by keyboard alone, from ${first} to the program chooser`);
   }

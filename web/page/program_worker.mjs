@@ -9,6 +9,7 @@
 // in Step mode sends it too, as `shown`), then { exit } with the exit code,
 // or { failure } with what went wrong in the host.
 import { consoleHost } from './console_host.mjs';
+import { languageCollation } from './host_collation.mjs';
 import { consoleWasi, runToEnd } from './console_wasi.mjs';
 import { readFromPage } from './input_channel.mjs';
 import { stepHost } from './step_host.mjs';
@@ -37,7 +38,7 @@ globalThis.onmessage = async ({ data: { module, bytes, channel, table, stepChann
     const instance = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: wasi,
       env: { memory },
-      console_host: consoleHost(bytes, memory),
+      console_host: consoleHost(bytes, memory, languageCollation(navigator.languages)),
       ...(stepping && { console_step: stepping.imports }),
     });
     postMessage({ exit: runToEnd(instance) });

@@ -85,13 +85,13 @@ export class StepMode {
     this.panel.replaceChildren(bar, options, keys, this.where, this.data, this.live);
 
     document.addEventListener('keydown', (event) => this.key(event));
-    this.page.terminal.attachCustomKeyEventHandler((event) => {
-      if (event.type === 'keydown' && event.key === 'Escape') {
-        (this.session ? this.buttons.step : document.getElementById('step')).focus();
-        return false;
-      }
-      return true;
-    });
+  }
+
+  // Escape in the terminal: during a stepped run, to the Step button.
+  escape() {
+    if (!this.session) return false;
+    this.buttons.step.focus();
+    return true;
   }
 
   key(event) {
