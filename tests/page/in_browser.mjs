@@ -384,7 +384,8 @@ const LEARNER_CHECKS = {
   },
 };
 
-// axe-core's rules, on the page idle and after a stop with a report.
+// axe-core's rules, on the page idle, after a stop with a report, and in
+// Step mode with an array drawn.
 async function axeViolations(page, where) {
   await settled(page);
   await page.addScript(readFileSync(join(resolve(options.npm), 'node_modules/axe-core/axe.min.js'), 'utf8'));
@@ -411,7 +412,13 @@ async function axeViolations(page, where) {
   await type(page, 'abc⏎');
   await settled(page);
   const stopped = await scan();
-  for (const [when, found] of [['idle', idle], ['after a report', stopped]]) {
+  await page.click('#step');
+  await page.waitFor(() => document.getElementById('status').dataset.state === 'paused');
+  await page.click('#step-step');
+  await page.waitFor(() => document.getElementById('status').dataset.state === 'paused' &&
+    document.querySelector('#step-data .box'));
+  const stepping = await scan();
+  for (const [when, found] of [['idle', idle], ['after a report', stopped], ['in Step mode', stepping]]) {
     if (found.length > 0) fail(`${where}, ${when}: it finds ${found.join('; ')}`);
   }
 }
@@ -437,7 +444,7 @@ async function learnerChecks(browser, url, where) {
     ...Object.entries(LEARNER_CHECKS).map(([name, check]) => ({ name, check,
       viewport: LEARNER_VIEWPORTS[name] ?? { width: 1280, height: 800 } })),
     ...AXE_PAGES.map(({ width, height, dark }) => {
-      const name = `axe-core at ${width} px${dark ? ', dark' : ''}, idle and after a report: no violation`;
+      const name = `axe-core at ${width} px${dark ? ', dark' : ''}, idle, after a report and stepping: no violation`;
       return { name, viewport: { width, height }, dark, check: (page) => axeViolations(page, `${where}, ${name}`) };
     }),
   ];
