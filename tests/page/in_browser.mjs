@@ -351,7 +351,7 @@ const LEARNER_CHECKS = {
     if (at.scrollY !== 0) fail(`marking the report's line scrolled the page by ${at.scrollY} px`);
   },
 
-  async "marking a report's line scrolls the source's box, not the page"(page) {
+  async "marking a report's line, or the line Step stops at, scrolls the source's box, not the page"(page) {
     await settled(page);
     await start(page, 'weekly_sales');
     await type(page, 'abc⏎');
@@ -368,6 +368,21 @@ const LEARNER_CHECKS = {
     }
     if (at.scrolled === 0 || at.marked.top < at.source.top || at.marked.bottom > at.source.bottom) {
       fail(`the marked line is not in view in the source's box: ${JSON.stringify(at)}`);
+    }
+    // Step mode's line about to run, brought into view by keys (a click would scroll to its button).
+    await page.click('#step');
+    for (let step = 0; step < 4; ++step) {
+      await page.waitFor(() => document.getElementById('status').dataset.state === 'paused');
+      const shown = await page.evaluate(() => document.getElementById('stepping').dataset.shown);
+      await page.press('s');
+      await page.waitFor((before) => document.getElementById('stepping').dataset.shown !== before, shown);
+    }
+    const stepped = await page.evaluate(({ box: measure }) => {
+      const of = new Function(`return (${measure})`)();
+      return { scrollY, source: of('#source'), current: of('#source li.current') };
+    }, { box: box.toString() });
+    if (stepped.scrollY !== 0 || stepped.current.top < stepped.source.top || stepped.current.bottom > stepped.source.bottom) {
+      fail(`stepping moved the page or left its line out of view: ${JSON.stringify(stepped)}`);
     }
   },
 
@@ -430,7 +445,7 @@ const AXE_PAGES = [
 ];
 
 const LEARNER_VIEWPORTS = {
-  "marking a report's line scrolls the source's box, not the page": { width: 1024, height: 768 },
+  "marking a report's line, or the line Step stops at, scrolls the source's box, not the page": { width: 1024, height: 768 },
   'on a phone the terminal lies inside the screen and the page does not scroll sideways': { width: 390, height: 844 },
 };
 

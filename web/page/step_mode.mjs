@@ -9,6 +9,7 @@
 // from the transcript kept of what was written and echoed at each step.
 import { drawPause, changes, valueTexts } from './data_drawing.mjs';
 import { newStepChannel, StepControl } from './step_host.mjs';
+import { scrollInBox } from './scroll_in_box.mjs';
 
 const decoder = new TextDecoder();
 
@@ -272,7 +273,7 @@ export class StepMode {
     const item = document.getElementById('source').children[pause.line - 1];
     if (item) {
       item.classList.add('current');
-      item.scrollIntoView({ block: 'nearest' });
+      scrollInBox(document.getElementById('source'), item);
     }
   }
 
