@@ -127,7 +127,30 @@ export function drawPause(into, table, pause, { changed = new Set(), exact = fal
     for (const [id, value] of frame.variables) local.append(variable(`${innermost}:${id}`, id, value, frame.variables));
     parts.push(local);
   }
-  into.replaceChildren(...parts);
+  morph(into, parts);
+}
+
+// Makes `into`'s children like `children`, keeping each node that is alike:
+// a step changes a few texts and marks, and only those are laid out and
+// painted again.
+function morph(into, children) {
+  const old = [...into.childNodes];
+  if (old.length !== children.length) {
+    into.replaceChildren(...children);
+    return;
+  }
+  children.forEach((node, i) => {
+    const was = old[i];
+    if (was.nodeType !== node.nodeType || was.nodeName !== node.nodeName) {
+      was.replaceWith(node);
+    } else if (node.nodeType === Node.TEXT_NODE) {
+      if (was.data !== node.data) was.data = node.data;
+    } else {
+      for (const { name } of [...was.attributes]) if (!node.hasAttribute(name)) was.removeAttribute(name);
+      for (const { name, value } of [...node.attributes]) if (was.getAttribute(name) !== value) was.setAttribute(name, value);
+      morph(was, [...node.childNodes]);
+    }
+  });
 }
 
 function findArray(pause, id, scope) {

@@ -214,6 +214,7 @@ async function run(name, stepping = null) {
   };
   worker.postMessage({ module: built.module, bytes: built.bytes, channel,
     ...(stepping && { table: built.table, stepChannel: stepping.channel }) });
+  if (stepping) spare ??= startWorker();  // Back's replay starts on it
 }
 
 function noteFirstPrompt(started) {

@@ -302,8 +302,9 @@ export class StepMode {
       this.playing = true;
       return this.act('step', true);
     }
+    // The controls stay as they are while the program runs to its next
+    // pause, mostly a fraction of a frame; a read that waits disables them.
     if (!session.control.paused()) return;
-    this.enable(false);
     if (action === 'out') session.control.go('out', session.pause.depth);
     else session.control.go(action);
   }
@@ -319,14 +320,15 @@ export class StepMode {
   // The terminal as it was when the run first paused at step `step`.
   rebuildTerminal(session, step) {
     const terminal = this.page.terminal;
-    terminal.reset();
     const kept = session.transcript.filter((event) => event.stamp < step);
+    // Most steps back write nothing away: the terminal stays as it is.
+    if (kept.length < session.transcript.length) {
+      terminal.reset();
+      for (const event of kept) terminal.write(event.data);
+    }
     session.transcript = kept;
     let shownLines = 0;
-    for (const event of kept) {
-      terminal.write(event.data);
-      if (event.kind === 'echo') shownLines += event.lines;
-    }
+    for (const event of kept) if (event.kind === 'echo') shownLines += event.lines;
     session.typed.forEach((line, i) => {
       line.echoed = i < shownLines;
     });
