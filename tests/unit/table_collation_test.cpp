@@ -37,7 +37,8 @@ int strcollSign(std::string_view a, std::string_view b) { return sign(strcollOrd
 // its own.
 class Locale {
  public:
-  explicit Locale(const char* name) : installed_(std::setlocale(LC_COLLATE, name) != nullptr) {
+  explicit Locale(const char* name)
+      : installed_(std::setlocale(LC_COLLATE, name) != nullptr), byteOrder_(std::strcmp(name, "C") == 0) {
     if (installed_) loaded_ = collation_.load() && reference_.load();
   }
   ~Locale() { std::setlocale(LC_COLLATE, "C"); }
@@ -53,7 +54,11 @@ class Locale {
     ASSERT_TRUE(order.has_value());
     const int reference = reference_.order(a, b);
     ASSERT_EQ(*order, reference) << locale << ", fast against reference: " << hex(a) << " | " << hex(b);
-    ASSERT_EQ(reference, strcollOrder(a, b)) << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
+    // In byte order strcoll is strcmp, whose value only its sign promises
+    // (the C library of ARM64 gives other magnitudes than x86's).
+    const int strcolls = byteOrder_ ? sign(strcollOrder(a, b)) : strcollOrder(a, b);
+    ASSERT_EQ(byteOrder_ ? sign(reference) : reference, strcolls)
+        << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
   }
 
  private:
@@ -74,6 +79,7 @@ class Locale {
   TableCollation collation_;
   ReferenceCollation reference_;
   bool installed_;
+  bool byteOrder_;
   bool loaded_ = false;
 };
 

@@ -128,8 +128,6 @@ class PosixPlatform final : public Platform {
     });
   }
 
-  bool outputIsMultiByteConsole() override { return false; }
-
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
 
   // The address as the executable was linked, which is what addr2line
