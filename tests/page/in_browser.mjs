@@ -351,7 +351,7 @@ const LEARNER_CHECKS = {
     if (at.scrollY !== 0) fail(`marking the report's line scrolled the page by ${at.scrollY} px`);
   },
 
-  async "marking a report's line scrolls the source's box, not the page"(page) {
+  async "marking a report's line, or the line Step stops at, scrolls the source's box, not the page"(page) {
     await settled(page);
     await start(page, 'weekly_sales');
     await type(page, 'abc⏎');
@@ -369,6 +369,21 @@ const LEARNER_CHECKS = {
     if (at.scrolled === 0 || at.marked.top < at.source.top || at.marked.bottom > at.source.bottom) {
       fail(`the marked line is not in view in the source's box: ${JSON.stringify(at)}`);
     }
+    // Step mode's line about to run, brought into view by keys (a click would scroll to its button).
+    await page.click('#step');
+    for (let step = 0; step < 4; ++step) {
+      await page.waitFor(() => document.getElementById('status').dataset.state === 'paused');
+      const shown = await page.evaluate(() => document.getElementById('stepping').dataset.shown);
+      await page.press('s');
+      await page.waitFor((before) => document.getElementById('stepping').dataset.shown !== before, shown);
+    }
+    const stepped = await page.evaluate(({ box: measure }) => {
+      const of = new Function(`return (${measure})`)();
+      return { scrollY, source: of('#source'), current: of('#source li.current') };
+    }, { box: box.toString() });
+    if (stepped.scrollY !== 0 || stepped.current.top < stepped.source.top || stepped.current.bottom > stepped.source.bottom) {
+      fail(`stepping moved the page or left its line out of view: ${JSON.stringify(stepped)}`);
+    }
   },
 
   async 'a screen reader is given the prompt, the echoed input and the report'(page) {
@@ -384,7 +399,8 @@ const LEARNER_CHECKS = {
   },
 };
 
-// axe-core's rules, on the page idle and after a stop with a report.
+// axe-core's rules, on the page idle, after a stop with a report, and in
+// Step mode with an array drawn.
 async function axeViolations(page, where) {
   await settled(page);
   await page.addScript(readFileSync(join(resolve(options.npm), 'node_modules/axe-core/axe.min.js'), 'utf8'));
@@ -411,7 +427,13 @@ async function axeViolations(page, where) {
   await type(page, 'abc⏎');
   await settled(page);
   const stopped = await scan();
-  for (const [when, found] of [['idle', idle], ['after a report', stopped]]) {
+  await page.click('#step');
+  await page.waitFor(() => document.getElementById('status').dataset.state === 'paused');
+  await page.click('#step-step');
+  await page.waitFor(() => document.getElementById('status').dataset.state === 'paused' &&
+    document.querySelector('#step-data .box'));
+  const stepping = await scan();
+  for (const [when, found] of [['idle', idle], ['after a report', stopped], ['in Step mode', stepping]]) {
     if (found.length > 0) fail(`${where}, ${when}: it finds ${found.join('; ')}`);
   }
 }
@@ -423,7 +445,7 @@ const AXE_PAGES = [
 ];
 
 const LEARNER_VIEWPORTS = {
-  "marking a report's line scrolls the source's box, not the page": { width: 1024, height: 768 },
+  "marking a report's line, or the line Step stops at, scrolls the source's box, not the page": { width: 1024, height: 768 },
   'on a phone the terminal lies inside the screen and the page does not scroll sideways': { width: 390, height: 844 },
 };
 
@@ -437,7 +459,7 @@ async function learnerChecks(browser, url, where) {
     ...Object.entries(LEARNER_CHECKS).map(([name, check]) => ({ name, check,
       viewport: LEARNER_VIEWPORTS[name] ?? { width: 1280, height: 800 } })),
     ...AXE_PAGES.map(({ width, height, dark }) => {
-      const name = `axe-core at ${width} px${dark ? ', dark' : ''}, idle and after a report: no violation`;
+      const name = `axe-core at ${width} px${dark ? ', dark' : ''}, idle, after a report and stepping: no violation`;
       return { name, viewport: { width, height }, dark, check: (page) => axeViolations(page, `${where}, ${name}`) };
     }),
   ];

@@ -12,6 +12,7 @@ import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
 import { environmentLanguage, languageCollation } from '../../web/page/host_collation.mjs';
 import { newChannel, PageInput, readFromPage } from '../../web/page/input_channel.mjs';
 import { LineDiscipline } from '../../web/page/line_discipline.mjs';
+import { stopReason } from '../../web/page/program_notes.mjs';
 import { lineOf, reportedLine } from '../../web/page/report_lines.mjs';
 import { fileFor } from '../../web/page_server.mjs';
 
@@ -165,6 +166,22 @@ test("a report's line is its location's, or the first frame's in the program", (
   const exception = 'An unhandled exception occurred at $00000121 :\r\nEInOutError : Disk Full\r\n' +
     '  $00000121  main, line 39 of weekly_sales.cpp\r\n  $00000505\r\n';
   assert.equal(reportedLine(map, exception), 39);
+});
+
+test("a stop's report read in one line, by its error number or its exception", () => {
+  const report = (number) => `What is the total sales for 1 day: Runtime error ${number} at $000002AA\r\n  $000002AA\r\n\r\n`;
+  const cases = [
+    [report(106), 'Run-time error 106: what was read is not a number. The exit code is 106.'],
+    [report(205), 'Run-time error 205: the figure is beyond the range of a double (about 1.8e308). The exit code is 205.'],
+    [report(101), 'Run-time error 101: the output could not be written. The exit code is 101.'],
+    [report(21), 'Run-time error 21: standard input could not be read. The exit code is 21.'],
+    ['Enter the name to search for\r\nAn unhandled exception occurred at $000001BE :\r\nEInOutError : Is a directory\r\n' +
+      '  $000001BE  main, line 27 of bisect_lookup.cpp\r\n\r\n',
+    'Run-time error 217: an exception reached the top of the program unhandled (EInOutError: Is a directory). ' +
+      'The exit code is 217.'],
+    ['Enter the name to search for\r\nThe name Kimura is in the book\r\n', ''],
+  ];
+  for (const [output, said] of cases) assert.equal(stopReason(output), said, JSON.stringify(output));
 });
 
 test('the server gives out files of its folder only', () => {

@@ -12,6 +12,7 @@ import { newChannel, PageInput } from './input_channel.mjs';
 import { LineDiscipline } from './line_discipline.mjs';
 import { programNotes, stopReason } from './program_notes.mjs';
 import { reportedLine } from './report_lines.mjs';
+import { scrollInBox } from './scroll_in_box.mjs';
 import { SpokenLog } from './spoken_log.mjs';
 import { StepMode } from './step_mode.mjs';
 
@@ -98,8 +99,7 @@ function markLine(name, line) {
   const item = element('source').children[line - 1];
   if (!item) return;
   item.classList.add('marked');
-  const list = element('source');  // scrolled itself: the page, and the report with it, stay where they are
-  list.scrollTop = item.offsetTop - (list.clientHeight - item.offsetHeight) / 2;
+  scrollInBox(element('source'), item, { centre: true });  // the report stays on the screen
   const note = element('marked-note');
   note.textContent = `The report points to line ${line} of ${name}.cpp.`;
   note.dataset.line = line;

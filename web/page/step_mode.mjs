@@ -9,6 +9,7 @@
 // from the transcript kept of what was written and echoed at each step.
 import { drawPause, changes, valueTexts } from './data_drawing.mjs';
 import { newStepChannel, StepControl } from './step_host.mjs';
+import { scrollInBox } from './scroll_in_box.mjs';
 
 const decoder = new TextDecoder();
 
@@ -82,7 +83,8 @@ export class StepMode {
     const keys = make('p', { class: 'keys' }, 'Keys outside the terminal: S step, O step out, B back, C continue ' +
       '(to a marked line, to a read, or to the end), P play or pause, K checks, X exact reals, M mark the current ' +
       'line; a click on a line number marks it. Escape leaves the terminal.');
-    this.panel.replaceChildren(bar, options, keys, this.where, this.data, this.live);
+    const heading = make('h2', { class: 'visually-hidden' }, 'Step by step');  // over the data's headings
+    this.panel.replaceChildren(heading, bar, options, keys, this.where, this.data, this.live);
 
     document.addEventListener('keydown', (event) => this.key(event));
   }
@@ -271,7 +273,7 @@ export class StepMode {
     const item = document.getElementById('source').children[pause.line - 1];
     if (item) {
       item.classList.add('current');
-      item.scrollIntoView({ block: 'nearest' });
+      scrollInBox(document.getElementById('source'), item);
     }
   }
 
