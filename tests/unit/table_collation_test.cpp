@@ -496,6 +496,35 @@ TEST(TableCollation, GivesStrcollsOrderWhereTheCommonStartEndsInsideARun) {
   }
 }
 
+// A long stretch weightless at the first two levels, found at the first,
+// that the second reads forward where it starts but backward further on:
+// of the tests' own locale's apostrophe (forward there) and blank, after
+// starts that differ (else the common start passes over it) and before
+// ends of every kind, where the run after it is read from the re-read
+// start inside it.
+TEST(TableCollation, GivesStrcollsOrderWhereAStretchIsPartlyBackwardAtALaterLevel) {
+  Locale collating{"test_shapes.UTF-8"};
+  if (!collating.installed()) GTEST_SKIP() << "the tests' own locale is not there";
+  std::mt19937 random(3);
+  for (int round = 0; round < 2; ++round) {
+    std::string stretch = "''";  // the second starts the stretch found at the first level
+    while (stretch.size() < 300) stretch += random() % 3 == 0 ? "'" : " ";
+    const std::string starts[] = {"", "'", " ", "-"};
+    // A letter read backward at the second level ends the stretch at the
+    // first and begins a run at the second.
+    const std::string ends[] = {"", "b", "'b", "-b", "--b", "-.-b", "a", "ab", "a-b", "a-.-b", "a - b", "aa-.b"};
+    for (const std::string& startA : starts) {
+      for (const std::string& startB : starts) {
+        for (const std::string& endA : ends) {
+          for (const std::string& endB : ends)
+            collating.expectStrcollsOrder(startA + stretch + endA, startB + stretch + endB, "test_shapes.UTF-8");
+        }
+      }
+    }
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(TableCollation, OrdersByBytesWhereTheLocaleDoes) {
   Locale collating{"C"};
   ASSERT_TRUE(collating.loaded());

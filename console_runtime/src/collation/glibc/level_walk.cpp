@@ -343,14 +343,16 @@ void LevelWalk::checkpointsUpTo(std::size_t index) {
   for (std::size_t earlier = 0; earlier < index; earlier += stride_) checkpoint(earlier, reread_ + earlier);
 }
 
-// Every stride_th element of the list gets one; when they are all taken,
-// every other one is given up and the stride doubles.
-void LevelWalk::addCheckpoint(std::size_t index, std::size_t at) {
+// Every stride_th element of the list gets one, in order; when they are
+// all taken, every other one is given up and the stride doubles. The room
+// is full only at the element after the last that has one, whose number is
+// then a multiple of the doubled stride: it still gets its own. (Where a
+// stretch's are left out, no block is decoded.)
+void LevelWalk::addCheckpoint(std::size_t at) {
   if (checkpoints_ == checkpointRoom) {
     for (std::size_t kept = 0; kept < checkpointRoom / 2; ++kept) checkpointAt_[kept] = checkpointAt_[2 * kept];
     checkpoints_ = checkpointRoom / 2;
     stride_ *= 2;
-    if ((index & (stride_ - 1)) != 0) return;
   }
   checkpointAt_[checkpoints_++] = at;
 }

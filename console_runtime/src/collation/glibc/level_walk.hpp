@@ -153,9 +153,9 @@ class LevelWalk {
   void readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
   void checkpoint(std::size_t index, std::size_t at) {
-    if ((index & (stride_ - 1)) == 0) addCheckpoint(index, at);
+    if ((index & (stride_ - 1)) == 0) addCheckpoint(at);
   }
-  void addCheckpoint(std::size_t index, std::size_t at);
+  void addCheckpoint(std::size_t at);
   const unsigned char* listElement(std::size_t number);
   bool deliver(const unsigned char* weights, LevelWeight& weight);
 
