@@ -284,8 +284,12 @@ terminal.onData((keys) => {
   const run = current;
   if (!run || run.over) return;
   if (run.early === null) type(run, keys);
-  else if (keys.includes('\x03')) stop(`${run.name} stopped by Ctrl-C`);
-  else run.early += keys;
+  else if (keys.includes('\x03')) {
+    terminal.write('^C\r\n');
+    stop(`${run.name} stopped by Ctrl-C`);
+  } else {
+    run.early += keys;
+  }
 });
 
 // Tab belongs to the program; Esc and then Tab (or Shift-Tab) leaves the
@@ -355,8 +359,9 @@ async function start() {
   for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen
 }
 
-// For the browser test and the benchmark: what the terminal shows, the
-// bytes the program wrote, and the times to the first prompt.
+// For the browser test and the benchmark: what the terminal shows, whether
+// its cursor blinks, the bytes the program wrote, and the times to the
+// first prompt.
 globalThis.consolePage = {
   terminalText,
   cursorBlinks: () => terminal.options.cursorBlink,

@@ -311,7 +311,8 @@ export class StepMode {
 
   back() {
     const session = this.session;
-    const target = session.over ? session.history.at(-1) : session.history.at(-2);
+    // Past the last pause (the run ended, or a read waits) Back returns to it.
+    const target = session.over || session.reading ? session.history.at(-1) : session.history.at(-2);
     if (target === undefined) return;
     session.over = false;
     this.launch(session, 'to', target, true);
