@@ -325,9 +325,7 @@ function runChosen(event) {
 async function start() {
   // The page's first script says why it cannot run, or loads it again isolated.
   if (document.documentElement.dataset.page !== 'runs') return;
-  // That script loads this module at once, maybe before the rest of the page is read.
-  if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
-  spare = startWorker();
+  spare = globalThis.firstWorker ?? startWorker();  // the first script's, already loading
   terminal.open(element('terminal'));
   steps = new StepMode({
     run, terminal,
