@@ -1,7 +1,7 @@
 // The page's parts that need no browser, under node's test runner: the
 // line discipline, the input handed to the reads, the report's line, the
 // collation the host gives a module, which files the server gives out, and
-// that the page asks at once for every module it will import.
+// that the page asks at once for every module it imports at its start.
 // CONSOLE_MODULES names the build's modules, for the checks that run one.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -183,15 +183,12 @@ function importsOf(folder, file, found = new Set()) {
   return found;
 }
 
-test("the page's first script asks at once for every module the page and its Worker import", () => {
+test("the page's first script asks at once for every module the page imports, and for no other", () => {
   const folder = fileURLToPath(new URL('../../web/page/', import.meta.url));
   const script = readFileSync(join(folder, 'index.html'), 'utf8');
   const list = (name) => JSON.parse(new RegExp(`const ${name} = (\\[[^\\]]*\\]);`).exec(script)[1].replace(/'/g, '"'));
-  const modules = list('modules'), workerModules = list('workerModules');
-  const pageImports = [...importsOf(folder, 'page.mjs')];
-  assert.deepEqual(new Set(modules), new Set(pageImports));
-  const workerImports = [...importsOf(folder, 'program_worker.mjs')].filter((module) => !modules.includes(module));
-  assert.deepEqual(new Set(workerModules), new Set(['program_worker.mjs', ...workerImports]));
+  // What page.mjs imports later (Step mode, with import()) is left to then.
+  assert.deepEqual(new Set(list('modules')), new Set(importsOf(folder, 'page.mjs')));
 });
 
 test("a stop's report read in one line, by its error number or its exception", () => {

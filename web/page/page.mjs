@@ -5,7 +5,8 @@
 // report explained and the line of the source its location resolves to
 // marked. What the terminal shows is said again as text for screen readers
 // (spoken_log.mjs). Step runs the program's stepping build on the same
-// terminal (step_mode.mjs).
+// terminal (step_mode.mjs, loaded once the first prompt is shown: the first
+// load waits only for what Run needs).
 import { Terminal } from './xterm/xterm.mjs';
 import { cellWidths } from './cell_widths.mjs';
 import { newChannel, PageInput } from './input_channel.mjs';
@@ -14,7 +15,6 @@ import { programNotes, stopReason } from './program_notes.mjs';
 import { reportedLine } from './report_lines.mjs';
 import { scrollInBox } from './scroll_in_box.mjs';
 import { SpokenLog } from './spoken_log.mjs';
-import { StepMode } from './step_mode.mjs';
 
 const element = (id) => document.getElementById(id);
 const programs = new Map();  // name -> { description, loading, and once loaded module, bytes, source, map }
@@ -27,7 +27,7 @@ const terminal = new Terminal({ cols: 80, rows: 24, scrollback: 10000, cursorBli
 terminal.unicode.register(cellWidths);
 terminal.unicode.activeVersion = cellWidths.version;
 const spoken = new SpokenLog(element('spoken'));
-let steps = null;  // Step mode, once the page is read
+let steps = null;  // Step mode, once loaded
 
 function setState(state, text) {
   const status = element('status');
@@ -69,6 +69,29 @@ function loadStepping(program, name) {
   })();
   program.stepLoading.catch(() => delete program.stepLoading);
   return program.stepLoading;
+}
+
+// Step mode's modules and its panel, made when first asked for.
+let stepsLoading = null;
+function stepMode() {
+  stepsLoading ??= import('./step_mode.mjs').then(({ StepMode }) => {
+    steps = new StepMode({
+      run, terminal,
+      table: (name) => programs.get(name).step.table,
+      pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
+    });
+    return steps;
+  });
+  stepsLoading.catch(() => {
+    stepsLoading = null;  // tried again at the next Step
+  });
+  return stepsLoading;
+}
+
+// A program loaded before, when it is (its stepping build too for a stepped run).
+function loadedBefore(name, stepping) {
+  const program = programs.get(name);
+  return program.module && (!stepping || program.step) ? program : null;
 }
 
 function checked(response) {
@@ -129,7 +152,7 @@ function stop(why) {
 // starts with the lines typed before and leaves the terminal to Step mode.
 async function run(name, stepping = null) {
   stop();
-  if (!stepping) steps.leave();
+  if (!stepping) steps?.leave();
   const started = performance.now();
   const worker = spare ?? startWorker();
   spare = null;  // the next one is started once this run has shown its first prompt
@@ -149,15 +172,19 @@ async function run(name, stepping = null) {
   cursorStopped(false);
   element('stop-reason').hidden = true;
   setState('running', `${stepping ? 'Stepping through' : 'Running'} ${name}`);
-  let program;
-  try {
-    program = await load(name);
-    if (stepping) await loadStepping(program, name);
-  } catch (error) {
-    if (current === run) setState('failed', `${name} could not be loaded: ${error.message}`);
-    return;
+  // A program loaded before is given to its Worker at once, with no wait
+  // between Run and the Worker's message for what else a Run does.
+  let program = loadedBefore(name, stepping);
+  if (!program) {
+    try {
+      program = await load(name);
+      if (stepping) await loadStepping(program, name);
+    } catch (error) {
+      if (current === run) setState('failed', `${name} could not be loaded: ${error.message}`);
+      return;
+    }
+    if (current !== run) return;
   }
-  if (current !== run) return;
   showSource(name, program);
   const channel = newChannel();
   run.input = new PageInput(channel);
@@ -220,9 +247,22 @@ async function run(name, stepping = null) {
 
 function noteFirstPrompt(started) {
   const now = performance.now();
-  timings.firstPrompt ??= now;  // since the page's navigation began
+  if (timings.firstPrompt === null) {
+    timings.firstPrompt = now;  // since the page's navigation began
+    afterFirstPrompt();
+  }
   timings.runToFirstPrompt.push(now - started);
   spare ??= startWorker();
+}
+
+// Once the page has shown its first prompt, and the browser has a moment:
+// the other programs, ready before they are chosen, and Step mode.
+function afterFirstPrompt() {
+  const idle = globalThis.requestIdleCallback ?? ((then) => setTimeout(then, 0));
+  idle(() => {
+    for (const name of programs.keys()) load(name).catch(() => {});
+    stepMode().catch(() => {});
+  });
 }
 
 function afterWrites(run, then) {
@@ -328,11 +368,6 @@ async function start() {
   if (document.documentElement.dataset.page !== 'runs') return;
   spare = globalThis.firstWorker ?? startWorker();  // the first script's, already loading
   terminal.open(element('terminal'));
-  steps = new StepMode({
-    run, terminal,
-    table: (name) => programs.get(name).step.table,
-    pendingBytes: () => current.input.lines.reduce((sum, line) => sum + line.length, 0),
-  });
   const list = await fetch('programs.json').then(checked).then((response) => response.json());
   const select = element('program');
   for (const { name, description } of list) {
@@ -355,9 +390,11 @@ async function start() {
   });
   element('stop').addEventListener('click', () => stop(`${current.name} stopped`));
   element('step').disabled = false;
-  element('step').addEventListener('click', () => steps.start(select.value));
+  element('step').addEventListener('click', () => {
+    stepMode().then((mode) => mode.start(select.value),
+      (error) => setState('failed', `Step mode could not be loaded: ${error.message}`));
+  });
   await run(select.value);
-  for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen
 }
 
 // For the browser test and the benchmark: what the terminal shows, whether
