@@ -492,6 +492,29 @@ async function learnerChecks(browser, url, where) {
   }
 }
 
+// A link opens the page on the program it names, on the list's first when
+// it names none listed; the source shown is the program's.
+async function links(browser, url, where) {
+  for (const [hash, expected] of [['#weekly_sales', 'weekly_sales'], ['#no_such_program', 'bisect_lookup']]) {
+    const page = await browser.newPage();
+    try {
+      await openPage(page, url + hash, where);
+      const now = await settled(page);
+      const shown = await page.evaluate(() => ({ chosen: document.getElementById('program').value,
+        status: document.getElementById('status').textContent,
+        source: document.getElementById('program-name').textContent }));
+      if (now !== 'waiting' || shown.chosen !== expected || shown.status !== `${expected} waits for input` ||
+          shown.source !== `${expected}.cpp`) {
+        fail(`${where}: a link to ${hash}: ${now}, ${JSON.stringify(shown)}`);
+      } else {
+        console.log(`ok   ${where}: a link to ${hash} runs ${expected}`);
+      }
+    } finally {
+      await page.close();
+    }
+  }
+}
+
 // The share of the terminal's pixels that are not its background.
 async function lit(page) {
   const { width, height, channels, pixels } = decodePng(await page.screenshot('#terminal'));
@@ -518,6 +541,7 @@ try {
         await page.goto(`${server.url}#array_highest`);
         await openPage(page, `${server.url}#array_highest`, host);
         await keyboardPass(page, `${options.browser} Step mode`, fail);
+        await links(browser, server.url, `${options.browser} from ${host}`);
       }
       if (host === 'web/serve.mjs') await learnerChecks(browser, server.url, `${options.browser} from ${host}`);
     } catch (error) {

@@ -41,17 +41,20 @@ function startWorker() {
 }
 
 // A program's module (compiled once for the page), source and line map.
-function load(name) {
+async function fetchProgram(name) {
+  const [bytes, source, map] = await Promise.all([
+    fetch(`programs/${name}.wasm`).then(checked).then((response) => response.arrayBuffer()),
+    fetch(`programs/${name}.cpp`).then(checked).then((response) => response.text()),
+    fetch(`programs/${name}.lines.json`).then(checked).then((response) => response.json()),
+  ]);
+  return { bytes: new Uint8Array(bytes), source, map, module: await WebAssembly.compile(bytes) };
+}
+
+// A listed program, loaded once (`fetched` when its files were asked for
+// before the list was read).
+function load(name, fetched = null) {
   const program = programs.get(name);
-  program.loading ??= (async () => {
-    const [bytes, source, map] = await Promise.all([
-      fetch(`programs/${name}.wasm`).then(checked).then((response) => response.arrayBuffer()),
-      fetch(`programs/${name}.cpp`).then(checked).then((response) => response.text()),
-      fetch(`programs/${name}.lines.json`).then(checked).then((response) => response.json()),
-    ]);
-    Object.assign(program, { bytes: new Uint8Array(bytes), source, map, module: await WebAssembly.compile(bytes) });
-    return program;
-  })();
+  program.loading ??= (fetched ?? fetchProgram(name)).then((files) => Object.assign(program, files));
   program.loading.catch(() => delete program.loading);  // tried again at the next Run
   return program.loading;
 }
@@ -367,8 +370,13 @@ async function start() {
   // The page's first script says why it cannot run, or loads it again isolated.
   if (document.documentElement.dataset.page !== 'runs') return;
   spare = globalThis.firstWorker ?? startWorker();  // the first script's, already loading
+  // The list, and the program a link names, fetched and compiled while the terminal opens.
+  const listed = fetch('programs.json').then(checked).then((response) => response.json());
+  const linked = location.hash.slice(1);
+  const early = /^\w+$/.test(linked) ? fetchProgram(linked) : null;
+  early?.catch(() => {});  // a name not in the list, or tried again at Run
   terminal.open(element('terminal'));
-  const list = await fetch('programs.json').then(checked).then((response) => response.json());
+  const list = await listed;
   const select = element('program');
   for (const { name, description } of list) {
     programs.set(name, { description });
@@ -376,6 +384,7 @@ async function start() {
   }
   const chosen = () => (programs.has(location.hash.slice(1)) ? location.hash.slice(1) : list[0].name);
   select.value = chosen();
+  if (early && select.value === linked) load(linked, early).catch(() => {});
   select.disabled = element('run').disabled = false;
   // Choosing in the list starts nothing: Enter there, or Run, does.
   select.addEventListener('keydown', (event) => {
