@@ -34,7 +34,17 @@ if(NOT CPACK_PACKAGE_FILES)  # before: split
   return()
 endif()
 
-# After: the package, its doc folder a link to the programs' own.
+# After: cpack's own .deb files made anew by dpkg-deb, as the -dbgsym one
+# is made: cpack writes the umask's permissions into their headers.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  set(unpacked "${CPACK_TOPLEVEL_DIRECTORY}/repacked")
+  file(REMOVE_RECURSE "${unpacked}")
+  execute_process(COMMAND dpkg-deb --raw-extract "${deb}" "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND chmod -R u=rwX,go=rX "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND dpkg-deb --root-owner-group --build "${unpacked}" "${deb}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+# Then the -dbgsym package, its doc folder a link to the programs' own.
 file(READ "${debug_root}.build-ids" build_ids)
 string(REPLACE ";" " " build_ids "${build_ids}")
 file(MAKE_DIRECTORY "${debug_root}/usr/share/doc" "${debug_root}/DEBIAN")
@@ -65,6 +75,8 @@ file(WRITE "${debug_root}/DEBIAN/control"
   "Priority: optional\n"
   "Description: debug symbols for ${package}\n"
   "Build-Ids: ${build_ids}\n")
+# The permissions of a umask of 022, which dpkg-deb asks of the control folder.
+execute_process(COMMAND chmod -R u=rwX,go=rX "${debug_root}" COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND dpkg-deb --root-owner-group --build "${debug_root}"
   "${CPACK_PACKAGE_DIRECTORY}/${package}-dbgsym_${CPACK_PACKAGE_VERSION}_${architecture}.deb"
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

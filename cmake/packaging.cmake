@@ -18,6 +18,13 @@ set(CPACK_COMPONENT_PROGRAMS_DISPLAY_NAME "Programs")
 set(CPACK_COMPONENT_DEVELOPMENT_DISPLAY_NAME "Console runtime for new programs")
 # What each generator takes of the components (cmake/cpack_generators.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_generators.cmake)
+# The same bytes from every build (cmake/reproducible.cmake): the staged
+# files' times and permissions set before a package is made
+# (cmake/cpack_staging.cmake); the checksums of the release's files after
+# (cmake/checksums.cmake).
+set(CPACK_SOURCE_DATE_EPOCH ${CONSOLE_SOURCE_DATE_EPOCH})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/checksums.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -46,8 +53,9 @@ else()
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS locales)
   # The programs stripped, their debug information in console-programs-dbgsym.
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_debug_split.cmake)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_debug_split.cmake)
+  # (split before the staged files get their times, the checksums after the -dbgsym .deb)
+  list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_debug_split.cmake)
+  list(PREPEND CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_debug_split.cmake)
   set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "five console programs, worked examples of array processing
 The five programs of the console runtime: bisect_lookup and scan_lookup
 look a name up in a phone book, weekly_sales adds up a week of sales
