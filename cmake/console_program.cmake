@@ -20,13 +20,16 @@ option(CONSOLE_STATIC_PROGRAMS "Link the programs statically (the locale's progr
 
 function(add_console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 program "USES_LOCALE" "DESCRIPTION" "")
-  add_executable(${name} ${name}/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${program_UNPARSED_ARGUMENTS})
-  console_strict_warnings(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  # The target by the project's prefix, the program by its own name.
+  set(target console_${name})
+  add_executable(${target} ${name}/${name}.cpp)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${target} PRIVATE ${program_UNPARSED_ARGUMENTS})
+  console_strict_warnings(${target})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   if(WIN32)
-    windows_program_resources(${name} "${program_DESCRIPTION}")
-    split_windows_debug_information(${name})
+    windows_program_resources(${target} ${name} "${program_DESCRIPTION}")
+    split_windows_debug_information(${target} ${name})
   elseif(WASI)
     # A module: linked as WebAssembly always is, nothing to harden; the page
     # (web/) shows it with its source and description.
@@ -35,40 +38,40 @@ function(add_console_program name)
     set_property(GLOBAL PROPERTY CONSOLE_PAGE_DESCRIPTION_${name} "${program_DESCRIPTION}")
     return()
   else()
-    console_hardened(${name})
-    target_link_options(${name} PRIVATE -Wl,-z,relro,-z,now)
+    console_hardened(${target})
+    target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()
   if(NOT CONSOLE_STATIC_PROGRAMS)
     return()
   endif()
   if(program_USES_LOCALE AND NOT WIN32)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   elseif(NOT WIN32)
-    target_compile_options(${name} PRIVATE -fno-pie)
-    target_link_options(${name} PRIVATE -static)  # at a fixed address, as -static links
+    target_compile_options(${target} PRIVATE -fno-pie)
+    target_link_options(${target} PRIVATE -static)  # at a fixed address, as -static links
   endif()
 endfunction()
 
 # The manifest (run as the invoker; the Windows versions it is made for) and
 # the version information, from the templates in cmake/templates/.
-function(windows_program_resources name description)
+function(windows_program_resources target name description)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.manifest.in ${folder}/${name}.manifest @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.rc.in ${folder}/${name}.rc @ONLY)
-  target_sources(${name} PRIVATE ${folder}/${name}.rc)
+  target_sources(${target} PRIVATE ${folder}/${name}.rc)
   set_property(SOURCE ${folder}/${name}.rc APPEND PROPERTY OBJECT_DEPENDS ${folder}/${name}.manifest)
 endfunction()
 
 # The debug information into <name>.debug, the program stripped and pointed
 # at it; the .debug files go into a ZIP of their own (component debug). The
 # tools write the header anew, its time stamp the release's.
-function(split_windows_debug_information name)
+function(split_windows_debug_information target name)
   set(tools ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CONSOLE_SOURCE_DATE_EPOCH})
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${tools} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${name}> ${name}.debug
-    COMMAND ${tools} ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${name}>
-    COMMAND ${tools} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${name}>
-    WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${tools} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${name}.debug
+    COMMAND ${tools} ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${target}>
+    COMMAND ${tools} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
-  install(FILES $<TARGET_FILE_DIR:${name}>/${name}.debug DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
+  install(FILES $<TARGET_FILE_DIR:${target}>/${name}.debug DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
 endfunction()

@@ -59,7 +59,7 @@ foreach(program IN ITEMS bisect_lookup scan_lookup weekly_sales array_update arr
     VERBATIM)
   list(APPEND manual_pages ${page})
 endforeach()
-add_custom_target(documents ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz ${manual_pages})
+add_custom_target(console_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/console-programs.lintian-overrides

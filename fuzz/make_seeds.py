@@ -193,10 +193,18 @@ SOFT_EXTENDED = [
 ]
 
 
-# collation_fuzzer: a locale's number, where the texts split, the texts:
-# pairs on which strcoll's runs differ from a textbook's.
+# collation_fuzzer: a locale's number, how the second text comes from the
+# first, where, how much, then the first text. Pairs on which strcoll's runs
+# differ from a textbook's, as two unrelated texts, and as a text and one
+# derived from it.
 def collation(locale, a, b):
-    return bytes([locale, 255 * len(a) // (len(a) + len(b))]) + a + b
+    return bytes([locale, 224, 255 * len(a) // (len(a) + len(b)), 0]) + a + b
+
+
+# kind: 0 an element changed, 1 one inserted (the piece numbered `amount`),
+# 2 a few removed, 3 a letter's case, 4 an accent, 5 a run lengthened.
+def derived(locale, kind, text, at, amount):
+    return bytes([locale, kind, -(-255 * at // len(text)), amount]) + text
 
 
 COLLATION = [
@@ -208,6 +216,12 @@ COLLATION = [
     collation(5, b"12a", b"1-2a"),
     collation(6, b"\xd6\xd012", b"\xd6\xd01-2"),
     collation(0, b"Hoyle" + b"-" * 300, b"Hoyle"),
+    derived(0, 1, b"12a", 1, 1),
+    derived(1, 3, b"Hall-Hoyle", 5, 0),
+    derived(1, 4, b"cote cote", 3, 0),
+    derived(2, 5, b"Hoyle" + b"-" * 70 + b"x", 6, 40),
+    derived(3, 2, b"a" + b" -." * 30 + b"b", 20, 1),
+    derived(0, 1, b"K" + b"\xe2\x80\x8b" * 40 + b"imura", 1, 7),
 ]
 
 

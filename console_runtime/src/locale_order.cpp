@@ -1,7 +1,7 @@
 #include "console_runtime/locale_order.hpp"
 
 #include "error_numbers.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "program.hpp"
 #include "run_error.hpp"
 #include "text_internals.hpp"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "run_error.hpp"
 
 namespace console_runtime {

@@ -5,7 +5,7 @@
 
 #include "collation/collation.hpp"
 #include "console_runtime.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "platform/platform.hpp"
 #include "text_channel.hpp"
 

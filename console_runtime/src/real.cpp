@@ -1,7 +1,7 @@
 #include "console_runtime/real.hpp"
 
 #include "arithmetic/extended.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "program.hpp"
 
 namespace console_runtime {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "arithmetic/trap.hpp"
 #include "console_runtime/source_position.hpp"
-#include "platform/frame_records.hpp"
-#include "trap.hpp"
+#include "frames/frame_records.hpp"
 
 namespace console_runtime {
 

@@ -1,7 +1,7 @@
 // The channel operations a program calls, on the running program's console.
 #include "console_runtime.hpp"
 #include "error_numbers.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "program.hpp"
 #include "run_error.hpp"
 

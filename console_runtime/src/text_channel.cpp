@@ -8,9 +8,9 @@
 
 #include "arithmetic/extended.hpp"
 #include "error_numbers.hpp"
-#include "memory/byte_search.hpp"
 #include "real_reading.hpp"
 #include "real_writing.hpp"
+#include "search/byte_search.hpp"
 #include "text_internals.hpp"
 
 namespace console_runtime {

@@ -1,4 +1,4 @@
-#include "memory/byte_search.hpp"
+#include "search/byte_search.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 
 namespace console_runtime {
 namespace {

@@ -2,12 +2,14 @@
 // locales of every kind: four levels with the second compared from the end
 // (English, French with its letters so too, Czech with "ch"), four levels
 // all forward (Thai), one level (Japanese), a single-byte and a two-byte
-// encoding other than UTF-8. Signs must match on every pair.
+// encoding other than UTF-8. On every pair the fast comparison gives the
+// reference comparison's very value, and the reference strcoll's.
 #include "collation/glibc/table_collation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,25 +17,28 @@
 #include <vector>
 
 #include "collation/glibc/strcoll_agreement.hpp"
+#include "reference_collation.hpp"
 
 namespace {
 
+using console_runtime::ReferenceCollation;
 using console_runtime::TableCollation;
 
 int sign(int order) { return (order > 0) - (order < 0); }
 
 // strcoll on the texts up to their first NUL.
-int strcollSign(std::string_view a, std::string_view b) {
+int strcollOrder(std::string_view a, std::string_view b) {
   const std::string terminatedA{a.substr(0, a.find('\0'))}, terminatedB{b.substr(0, b.find('\0'))};
-  return sign(std::strcoll(terminatedA.c_str(), terminatedB.c_str()));
+  return std::strcoll(terminatedA.c_str(), terminatedB.c_str());
 }
+int strcollSign(std::string_view a, std::string_view b) { return sign(strcollOrder(a, b)); }
 
 // While this lives, LC_COLLATE is `name` (if installed) and the tables are
 // its own.
 class Locale {
  public:
   explicit Locale(const char* name) : installed_(std::setlocale(LC_COLLATE, name) != nullptr) {
-    if (installed_) loaded_ = collation_.load();
+    if (installed_) loaded_ = collation_.load() && reference_.load();
   }
   ~Locale() { std::setlocale(LC_COLLATE, "C"); }
 
@@ -41,11 +46,14 @@ class Locale {
   bool loaded() const { return loaded_; }
   TableCollation& collation() { return collation_; }
 
-  // The failure message names the texts as bytes.
-  void expectStrcollsSign(std::string_view a, std::string_view b, const char* locale) {
+  // The fast order is the reference's, the reference strcoll's; the
+  // failure message names the texts as bytes.
+  void expectStrcollsOrder(std::string_view a, std::string_view b, const char* locale) {
     const std::optional<int> order = collation_.order(a, b);
     ASSERT_TRUE(order.has_value());
-    ASSERT_EQ(sign(*order), strcollSign(a, b)) << locale << ": " << hex(a) << " | " << hex(b);
+    const int reference = reference_.order(a, b);
+    ASSERT_EQ(*order, reference) << locale << ", fast against reference: " << hex(a) << " | " << hex(b);
+    ASSERT_EQ(reference, strcollOrder(a, b)) << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
   }
 
  private:
@@ -64,6 +72,7 @@ class Locale {
   }
 
   TableCollation collation_;
+  ReferenceCollation reference_;
   bool installed_;
   bool loaded_ = false;
 };
@@ -244,6 +253,8 @@ TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) {
+      // CI generates them all: there a missing one would hide the guard.
+      if (std::getenv("CI") != nullptr) ADD_FAILURE() << locale.name << " is not installed";
       std::printf("%s is not installed: skipped\n", locale.name);
       continue;
     }
@@ -299,12 +310,12 @@ TEST(TableCollation, OrdersAsStrcollWhereATextbookWouldNot) {
     Locale collating{known.locale};
     if (!collating.installed()) continue;
     EXPECT_EQ(strcollSign(known.a, known.b), known.order) << known.locale << ": " << known.a;
-    collating.expectStrcollsSign(known.a, known.b, known.locale);
-    collating.expectStrcollsSign(known.b, known.a, known.locale);
+    collating.expectStrcollsOrder(known.a, known.b, known.locale);
+    collating.expectStrcollsOrder(known.b, known.a, known.locale);
   }
 }
 
-TEST(TableCollation, GivesStrcollsSignOnRandomAndDerivedTexts) {
+TEST(TableCollation, GivesStrcollsOrderOnRandomAndDerivedTexts) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) continue;
@@ -329,16 +340,16 @@ TEST(TableCollation, GivesStrcollsSignOnRandomAndDerivedTexts) {
           a = texts.independent() + texts.run(40);
           b = a + texts.run(3);
       }
-      collating.expectStrcollsSign(a, b, locale.name);
-      collating.expectStrcollsSign(b, a, locale.name);
+      collating.expectStrcollsOrder(a, b, locale.name);
+      collating.expectStrcollsOrder(b, a, locale.name);
       if (testing::Test::HasFatalFailure()) return;
       // Cut short at a byte, by a NUL inside or by the view's end.
       if (!a.empty() && round % 8 == 1) {
         const std::size_t cut = texts.below(static_cast<unsigned>(a.size()));
         std::string withNul = a;
         withNul[cut] = '\0';
-        collating.expectStrcollsSign(withNul, b, locale.name);
-        collating.expectStrcollsSign(std::string_view{a}.substr(0, cut), b, locale.name);
+        collating.expectStrcollsOrder(withNul, b, locale.name);
+        collating.expectStrcollsOrder(std::string_view{a}.substr(0, cut), b, locale.name);
         if (testing::Test::HasFatalFailure()) return;
       }
     }
@@ -348,7 +359,7 @@ TEST(TableCollation, GivesStrcollsSignOnRandomAndDerivedTexts) {
 // Runs longer than the walk's checkpoints cover one by one, so that blocks
 // of several elements are decoded from the end; with elements that weigh
 // at the backward level among them, and ended by the text or by a letter.
-TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
+TEST(TableCollation, GivesStrcollsOrderOnRunsOfThousandsOfElements) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) continue;
@@ -358,16 +369,16 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
       while (run.size() < 2000 + 1000 * static_cast<std::size_t>(round)) run += texts.shortRun(50);
       const std::string start = round % 2 == 0 ? "a" : "";
       const std::string a = start + run + (round % 4 < 2 ? "" : "b"), b = texts.derived(a);
-      collating.expectStrcollsSign(a, b, locale.name);
-      collating.expectStrcollsSign(b, a, locale.name);
+      collating.expectStrcollsOrder(a, b, locale.name);
+      collating.expectStrcollsOrder(b, a, locale.name);
       // Long stretches that weigh nothing at the first level, which later
       // levels pass over at once where they weigh nothing either.
       const std::string quiet = start + texts.quietRun(300 + 200 * static_cast<std::size_t>(round)),
                         end = round % 4 < 2 ? "" : "b";
-      collating.expectStrcollsSign(quiet + end, texts.derived(quiet) + end, locale.name);
-      collating.expectStrcollsSign(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
-      collating.expectStrcollsSign(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
-      collating.expectStrcollsSign(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
+      collating.expectStrcollsOrder(quiet + end, texts.derived(quiet) + end, locale.name);
+      collating.expectStrcollsOrder(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
+      collating.expectStrcollsOrder(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
+      collating.expectStrcollsOrder(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
       // A long common start of letters and ideographs, which no level
       // compares from the end, before texts that differ by their runs.
       const std::string letters = texts.strongRun(100 + 50 * static_cast<std::size_t>(round));
@@ -377,8 +388,8 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
           end1 = locale.alphabet.ideographs + texts.run(6) + end1;
           end2 = locale.alphabet.ideographs + texts.run(6) + end2;
         }
-        collating.expectStrcollsSign(letters + end1, letters + end2, locale.name);
-        collating.expectStrcollsSign(letters + end2, letters + end1, locale.name);
+        collating.expectStrcollsOrder(letters + end1, letters + end2, locale.name);
+        collating.expectStrcollsOrder(letters + end2, letters + end1, locale.name);
       }
       if (testing::Test::HasFatalFailure()) return;
     }
@@ -388,7 +399,7 @@ TEST(TableCollation, GivesStrcollsSignOnRunsOfThousandsOfElements) {
 // A long common start of every kind of piece, strong and weak, mixed and
 // in runs: many kinds of element one after another, each level's start
 // after it found from all of them.
-TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
+TEST(TableCollation, GivesStrcollsOrderAfterALongCommonStartOfEveryKind) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) continue;
@@ -396,9 +407,9 @@ TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
     for (int round = 0; round < 40; ++round) {
       const std::string common = texts.withRuns(200 + 20 * static_cast<unsigned>(round), 4);
       const std::string end1 = texts.withRuns(1 + texts.below(6), 8), end2 = texts.derived(end1);
-      collating.expectStrcollsSign(common + end1, common + end2, locale.name);
-      collating.expectStrcollsSign(common + end2, common + end1, locale.name);
-      collating.expectStrcollsSign(common + end1, common + end1 + texts.run(2), locale.name);
+      collating.expectStrcollsOrder(common + end1, common + end2, locale.name);
+      collating.expectStrcollsOrder(common + end2, common + end1, locale.name);
+      collating.expectStrcollsOrder(common + end1, common + end1 + texts.run(2), locale.name);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
@@ -410,7 +421,7 @@ TEST(TableCollation, GivesStrcollsSignAfterALongCommonStartOfEveryKind) {
 // of ends from a table: none, pieces the run goes on with, a letter that
 // ends it after none, one or several, and a piece that ends in one text
 // where the other goes on.
-TEST(TableCollation, GivesStrcollsSignWhereTheCommonStartEndsInsideARun) {
+TEST(TableCollation, GivesStrcollsOrderWhereTheCommonStartEndsInsideARun) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) continue;
@@ -422,7 +433,7 @@ TEST(TableCollation, GivesStrcollsSignWhereTheCommonStartEndsInsideARun) {
       const std::vector<std::string> ends = {
           "", one, two, one + two, "b", one + "b", two + "b", one + two + "b", one + "b" + two, two + one};
       for (const std::string& endA : ends) {
-        for (const std::string& endB : ends) collating.expectStrcollsSign(common + endA, common + endB, locale.name);
+        for (const std::string& endB : ends) collating.expectStrcollsOrder(common + endA, common + endB, locale.name);
       }
       if (testing::Test::HasFatalFailure()) return;
     }
@@ -435,8 +446,8 @@ TEST(TableCollation, OrdersByBytesWhereTheLocaleDoes) {
   const std::pair<std::string_view, std::string_view> pairs[] = {
       {"Hall", "hall"}, {"", "a"}, {"a", "a"}, {"\x80", "a"}, {{"ab\0c", 4}, {"ab\0d", 4}}, {"ab", {"ab\0", 3}}};
   for (const auto& [a, b] : pairs) {
-    collating.expectStrcollsSign(a, b, "C");
-    collating.expectStrcollsSign(b, a, "C");
+    collating.expectStrcollsOrder(a, b, "C");
+    collating.expectStrcollsOrder(b, a, "C");
   }
 }
 

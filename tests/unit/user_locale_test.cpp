@@ -89,6 +89,35 @@ TEST(UserLocale, TextsInPlaceAndCopiedCollateAlike) {
   }
 }
 
+// The pieces between NULs one after the other, a text that runs out of
+// pieces first sorting first: the same signs in every locale, for short
+// texts (strcoll's) and long ones (the tables').
+TEST(UserLocale, PiecesAfterANulOrderTheSameInEveryLocale) {
+  const std::string name(70, 'k');
+  const std::string nul(1, '\0');
+  const std::pair<std::string, std::string> ordered[] = {
+      {"Hall", "Hall" + nul},
+      {"Hall" + nul, "Hall" + nul + "a"},
+      {"Hall" + nul + "a", "Hall" + nul + "b"},
+      {"Hall" + nul + "b", "Hall" + nul + "b" + nul},
+      {nul + "Hall", nul + "Hoyle"},
+      {nul, nul + nul},
+      {name, name + nul},
+      {name + nul + name, name + nul + name + "k"},
+  };
+  for (const char* locale : {"C", "en_US.UTF-8", "fr_CA.UTF-8", "cs_CZ.UTF-8", "th_TH.UTF-8", "ja_JP.UTF-8",
+                             "de_DE.ISO-8859-1", "zh_CN.GBK"}) {
+    if (!localeInstalled(locale)) continue;
+    const UserLocale user{locale};
+    for (const auto& [first, second] : ordered) {
+      EXPECT_EQ(compareNames(std::string_view{first}, std::string_view{second}), -1)
+          << locale << ": " << first.size() << " and " << second.size();
+      EXPECT_EQ(compareNames(std::string_view{second}, std::string_view{first}), 1)
+          << locale << ": " << first.size() << " and " << second.size();
+    }
+  }
+}
+
 // Lines with long runs of characters a locale weighs little (blanks, dashes,
 // zero-width spaces, control characters), ordered by the locale's tables,
 // must keep exactly strcoll's order against names: above all where the line

@@ -179,7 +179,8 @@ terminal.onData((keys) => {
 });
 
 async function start() {
-  if (element('status').dataset.state === 'unsupported') return;  // said by the page's first script
+  // The page's first script has said why it cannot run, or loads it again isolated.
+  if (element('status').dataset.state !== 'loading') return;
   spare = startWorker();
   terminal.open(element('terminal'));
   const list = await fetch('programs.json').then(checked).then((response) => response.json());

@@ -7,7 +7,7 @@
 #include "arithmetic/soft_extended.hpp"
 
 #include "arithmetic/extended.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 
 namespace console_runtime {
 

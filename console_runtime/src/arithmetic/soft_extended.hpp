@@ -11,7 +11,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "trap.hpp"
+#include "arithmetic/trap.hpp"
 
 #if !defined(__SIZEOF_INT128__)
 #error "the software extended arithmetic computes with 128-bit integers, which 64-bit targets have"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "trap.hpp"
+#include "arithmetic/trap.hpp"
 
 namespace console_runtime {
 

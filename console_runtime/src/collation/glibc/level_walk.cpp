@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "collation/glibc/run_rule.hpp"
+
 namespace console_runtime {
 
 LevelWalk::~LevelWalk() { std::free(static_cast<void*>(blockWeights_)); }
@@ -40,7 +42,7 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
         std::uint64_t weightless = weightless_;
         ShortRun run;
         while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
-          weightless += 1 + (run.end - at >= 2 ? run.end - at - 2 : 0);
+          weightless += 1 + runListFrom(run.end - at, true);
           at = reread = run.after;
           if (run.terminator[0] != 0) {
             at_ = reread_ = at;
@@ -146,36 +148,35 @@ bool LevelWalk::findShortRun(std::size_t at, ShortRun& run) {
 }
 
 // Such a run from `at`, the re-read start, put after `used` bytes of `out`
-// as readRun and the delivery would give it: the last element, then from
-// the (k-1-s)th down to the first, then the terminator; `at` past it. False,
-// with nothing changed, for any other run or when its weights do not fit.
+// as readRun and the delivery would give it, by the run rule; `at` past it.
+// False, with nothing changed, for any other run or when its weights do not
+// fit.
 bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
   ShortRun run;
   if (!findShortRun(at, run)) return false;
   const unsigned char* const text = text_;
   const ByteElement* const bytes = bytes_;
-  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  const std::size_t from = runListFrom(run.end - at, true);
   std::size_t needed = bytes[text[run.end - 1]].weights[0] + std::size_t{run.terminator[0]};
-  for (std::size_t number = last; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
+  for (std::size_t number = from; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
   if (needed > room - used) return false;
   const auto put = [out, &used](const unsigned char* weights) {
     for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
     used += weights[0];
   };
   put(bytes[text[run.end - 1]].weights);
-  for (std::size_t number = last; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
+  for (std::size_t number = from; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
   put(run.terminator);
   at = run.after;
   return true;
 }
 
 // Whether the elements such a run from `at` delivers before its
-// terminator all weigh nothing: its last, and from the (k-1-s)th down to its
-// first.
+// terminator all weigh nothing.
 bool LevelWalk::weightlessRun(std::size_t at, const ShortRun& run) const {
-  const std::size_t length = run.end - at, last = length >= 2 ? length - 2 : 0;
+  const std::size_t from = runListFrom(run.end - at, true);
   if ((bytes_[text_[run.end - 1]].kind & ByteElement::weighs) != 0) return false;
-  for (std::size_t number = last; number >= 1; --number) {
+  for (std::size_t number = from; number >= 1; --number) {
     if ((bytes_[text_[at + number - 1]].kind & ByteElement::weighs) != 0) return false;
   }
   return true;
@@ -336,10 +337,8 @@ void LevelWalk::readRun(bool withStretch) {
   runEnd_ = runEnd;
   // The blocks need every checkpoint only where something weighs.
   if (checkpointsLeftOut && anyWeight_) return readRun(false);
-  const std::size_t length = index - before;
-  const std::size_t lost = terminator_ != nullptr && length >= 2 ? 1 : 0;
   listSize_ = index;
-  next_ = length - 1 - lost;
+  next_ = runListFrom(index - before, terminator_ != nullptr);
   at_ = at;
 }
 
@@ -378,7 +377,8 @@ const unsigned char* LevelWalk::listElement(std::size_t number) {
     }
     std::size_t at = checkpointAt_[block];
     const std::size_t first = block * stride_;
-    const std::size_t count = listSize_ - first < stride_ ? listSize_ - first : stride_;
+    // The list's last element is the run's end, whose weights runEnd_ holds.
+    const std::size_t count = listSize_ - 1 - first < stride_ ? listSize_ - 1 - first : stride_;
     for (std::size_t i = 0; i < count; ++i) {
       const ByteElement& byte = bytes_[text_[at]];
       if ((byte.kind & ByteElement::single) != 0) {

@@ -1,28 +1,18 @@
 // One text's weights at one level, in the order strcoll compares them.
 //
 // Elements whose rule set reads a level backward come in runs, and strcoll
-// takes each run from its end: it finds every next element by reading the
-// text again from the run's re-read start, which costs the square of the
-// run. This walk lays checkpoints while it reads a run forward and then
-// decodes one block of elements at a time from its end, so each element is
-// read at most twice per level; and it delivers what strcoll delivers, which
-// is not quite the run reversed:
-//
-// - the re-read start is the latest of the text's start, the element after
-//   the last forward element with a weight at the level, and the element
-//   after the one that ended an earlier run; the elements between it and
-//   the run (forward, weightless) count as the run's first ones;
-// - after the run's last element come the elements of that list from its
-//   (k-1-s)th down to its first, k being the run's length and s 1 when the
-//   run is longer than one element and a forward element ends it;
-// - then the element that ended the run, if one did.
+// takes each run from its end (run_rule.hpp): it finds every next element
+// by reading the text again from the run's re-read start, which costs the
+// square of the run. This walk lays checkpoints while it reads a run forward
+// and then decodes one block of elements at a time from its end, so each
+// element is read at most twice per level.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "collation/glibc/locale_tables.hpp"
-#include "memory/byte_search.hpp"
+#include "search/byte_search.hpp"
 
 namespace console_runtime {
 

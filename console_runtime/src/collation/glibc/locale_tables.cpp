@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "memory/byte_search.hpp"
+#include "search/byte_search.hpp"
 
 namespace console_runtime {
 
@@ -174,9 +174,10 @@ std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* 
   const std::size_t window = reach_[*at];
   const unsigned char* next = at + length;
   // Most often the next element starts with another byte.
-  if (window > static_cast<std::size_t>(end - next) || *next != *at || std::memchr(at, 0, window) != nullptr) return 0;
+  if (window > static_cast<std::size_t>(end - next) || *next != *at) return 0;
   // Each time the same window again: the bytes from the element's end on
-  // repeat the element's, at least as far as a window beyond it.
+  // repeat the element's, at least as far as a window beyond it. They hold
+  // no NUL, as the element's own bytes do not.
   const auto repeated = static_cast<std::size_t>(endOfRepeats(next, end, length) - at);
   return repeated >= window ? (repeated - window) / length : 0;
 }

@@ -58,6 +58,14 @@ class LocaleTables {
     return fromList(at, end, static_cast<std::uint32_t>(-entry));
   }
 
+  // The same, found in its list every time: what the element's fast paths
+  // are held to.
+  CollationElement uncachedElement(const unsigned char* at, const unsigned char* end) const {
+    const std::int32_t entry = firstByte_[*at];
+    if (entry >= 0) return {entry, 1, byteSignature_[*at]};
+    return search(at, end, static_cast<std::uint32_t>(-entry));
+  }
+
   // The weights of `value` at `level` (from 0): a length byte, then that
   // many bytes; a length of 0 when the element weighs nothing there.
   const unsigned char* weights(std::int32_t value, unsigned level) const {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "collation/glibc/run_rule.hpp"
+
 namespace console_runtime {
 
 namespace {
@@ -145,8 +147,11 @@ std::optional<std::size_t> TableCollation::runEndWeights(std::string_view text, 
     ++elements;
     at += element.length;
   }
+  // The run has elements in the common start too: the one it loses, if
+  // any, is among these only when they are two or more.
   const bool forwardEnd = begin + at != end && begin[at] != 0;
-  if (!forwardEnd) return weights;
+  if (elements == 0 && forwardEnd) return std::nullopt;
+  if (!runLosesNextToLast(elements + 1, forwardEnd)) return weights;
   if (elements < 2) return std::nullopt;
   return weights - beforeLast;
 }

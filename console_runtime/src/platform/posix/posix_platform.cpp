@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "arithmetic/extended.hpp"
-#include "platform/descriptor_writes.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
+#include "platform/descriptors/descriptor_writes.hpp"
 #include "platform/platform.hpp"
 #if defined(__i386__) || defined(__x86_64__)
 #include "arithmetic/x87_environment.hpp"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "arithmetic/extended.hpp"
-#include "platform/descriptor_writes.hpp"
+#include "frames/wasi/host_stack.hpp"
+#include "platform/descriptors/descriptor_writes.hpp"
 #include "platform/platform.hpp"
-#include "platform/wasi/host_stack.hpp"
 #include "platform/wasi/linux_errors.hpp"
 
 namespace console_runtime {

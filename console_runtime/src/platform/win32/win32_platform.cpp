@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "arithmetic/x87_environment.hpp"
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 #include "platform/platform.hpp"
 
 // The linker's mark of where the image starts: its DOS header.

@@ -2,16 +2,20 @@
 // to a record of the caller's frame and then the return address: on x86 the
 // saved frame pointer and the pushed return address, on AArch64 the frame
 // record of x29 and x30. WebAssembly keeps neither in memory: there the
-// host's stack stands in for both (platform/wasi/host_stack.*).
+// host's stack stands in for both (frames/wasi/host_stack.*).
 #pragma once
 
 #include <cstdint>
 
-#if defined(__wasm__)
-#include "platform/wasi/host_stack.hpp"
-#endif
-
 namespace console_runtime {
+
+#if defined(__wasm__)
+// From the host's stack: written in a runtime function F that is never
+// inlined (these are not either), the frame of F's caller, and the return
+// address into it.
+[[gnu::noinline]] const void* hostCallersFrame();
+[[gnu::noinline]] const void* hostReturnAddress();
+#endif
 
 // Written in a runtime function, this is the frame of the code that called
 // it. Functions that use it are never inlined, so their frame is their own.

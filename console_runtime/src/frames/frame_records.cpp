@@ -1,4 +1,4 @@
-#include "platform/frame_records.hpp"
+#include "frames/frame_records.hpp"
 
 namespace console_runtime {
 

@@ -27,9 +27,4 @@ inline const void* asReturnAddress(std::uint32_t offset) {
 inline const void* asFrame(int depth) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(depth)); }
 inline int depthOf(const void* frame) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(frame)); }
 
-// Written in a runtime function F that is never inlined (these are not
-// either): the frame of F's caller, and the return address into it.
-[[gnu::noinline]] const void* hostCallersFrame();
-[[gnu::noinline]] const void* hostReturnAddress();
-
 }  // namespace console_runtime

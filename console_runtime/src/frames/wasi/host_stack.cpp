@@ -1,4 +1,6 @@
-#include "platform/wasi/host_stack.hpp"
+#include "frames/wasi/host_stack.hpp"
+
+#include "frames/frame_records.hpp"
 
 namespace console_runtime {
 

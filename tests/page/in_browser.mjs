@@ -1,31 +1,34 @@
-// The page in headless Chromium, typed at as a learner types: every
+// The page in a headless browser (Chromium or Firefox), served by a plain
+// static server and by the page's own, typed at as a learner types: every
 // program's dialogues at its prompts, with echo and Backspace, Ctrl-D and
 // Ctrl-Z. For each, the bytes the program wrote on the page are node's for
 // the same input (and the native build's, addresses aside), the terminal
 // shows them with the typed lines where the program read them, the exit
 // code is node's, and a run that stops with a report has the line marked
 // that llvm-addr2line gives for the report's addresses. Then Stop and Run
-// again, a screenshot that is not blank, and the page opened as a file,
-// which must say plainly that it cannot run there.
+// again, from each server; a screenshot that is not blank, and the page
+// opened as a file, which must say plainly that it cannot run there.
 //
-//   node tests/page/in_chromium.mjs --page build/wasm32-wasi/page --npm build/wasm32-wasi/npm \
-//     --modules build/wasm32-wasi/bin [--native build/default/bin] [--addr2line llvm-addr2line-19]
+//   node tests/page/in_browser.mjs --browser chromium|firefox --page build/wasm32-wasi/page \
+//     --npm build/wasm32-wasi/npm --modules build/wasm32-wasi/bin [--native build/default/bin] \
+//     [--addr2line llvm-addr2line-19] [--executable /usr/bin/chromium]
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { consoleHost } from '../../web/page/console_host.mjs';
 import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
-import { servePage } from '../../web/page_server.mjs';
+import { launchBrowser } from './browsers.mjs';
+import { hostNames, startHost } from './hosts.mjs';
 import { decodePng } from './png.mjs';
 
 const { values: options } = parseArgs({
   options: {
+    browser: { type: 'string', default: 'chromium' }, executable: { type: 'string' },
     page: { type: 'string' }, npm: { type: 'string' }, modules: { type: 'string' }, native: { type: 'string' },
-    addr2line: { type: 'string', default: 'llvm-addr2line-19' }, chromium: { type: 'string' },
+    addr2line: { type: 'string', default: 'llvm-addr2line-19' },
   },
 });
 const nodeRunner = fileURLToPath(new URL('../../web/run_in_node.mjs', import.meta.url));
@@ -137,51 +140,74 @@ function withoutAddresses(bytes) {
   return latin1(bytes).replace(/(  \$[0-9A-F]{8}\r\n)+/g, '  $FRAMES\r\n').replace(/\$[0-9A-F]{8}/g, '$ADDR');
 }
 
+const state = () => document.getElementById('status').dataset.state;
+
 async function settled(page) {
-  await page.waitForFunction(() => ['waiting', 'ended', 'failed', 'stopped'].includes(
-    document.getElementById('status').dataset.state), null, { timeout: 30000 });
-  return page.evaluate(() => document.getElementById('status').dataset.state);
+  await page.waitFor(() => ['waiting', 'ended', 'failed', 'stopped'].includes(
+    document.getElementById('status').dataset.state));
+  return page.evaluate(state);
 }
 
 async function type(page, keys) {
   for (const part of keys.split(/(⌫|\^Z|\^D|⏎)/).filter((part) => part !== '')) {
     const key = { '⌫': 'Backspace', '^Z': 'Control+Z', '^D': 'Control+D', '⏎': 'Enter' }[part];
-    if (key) await page.keyboard.press(key);
-    else await page.keyboard.type(part);
+    if (key) await page.press(key);
+    else await page.type(part);
+  }
+}
+
+const text = (selector) => document.querySelector(selector).textContent;
+
+// The page at `url`, running: from a plain static host the first visit
+// loads it once more, through its service worker, isolated.
+async function open(page, url, host) {
+  await page.goto(url);
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const now = await page.evaluate(() => ({ state: document.getElementById('status').dataset.state,
+      isolated: crossOriginIsolated, note: document.getElementById('unsupported').textContent })).catch(() => null);
+    if (now && now.state !== 'loading' && now.state !== 'isolating') {
+      if (now.state === 'unsupported' || !now.isolated) {
+        throw new Error(`served by ${host}, the page cannot run: ${JSON.stringify(now)}`);
+      }
+      return;
+    }
+    if (Date.now() > deadline) throw new Error(`served by ${host}, the page does not start: ${JSON.stringify(now)}`);
+    await new Promise((wake) => setTimeout(wake, 20));
   }
 }
 
 async function start(page, program) {
-  if ((await page.inputValue('#program')) === program) await page.click('#run');
-  else await page.selectOption('#program', program);
-  await page.waitForFunction((name) => document.getElementById('status').textContent.includes(name) &&
+  if ((await page.evaluate(() => document.getElementById('program').value)) === program) await page.click('#run');
+  else await page.select('#program', program);
+  await page.waitFor((name) => document.getElementById('status').textContent.includes(name) &&
     document.getElementById('source').children.length > 0, program);
   await page.click('#terminal');
 }
 
-async function dialogue(page, { program, lines, input }) {
-  const name = `${program} ${JSON.stringify(lines)}`;
+async function dialogue(page, where, { program, lines, input }) {
+  const name = `${where}: ${program} ${JSON.stringify(lines)}`;
   await start(page, program);
   for (const keys of lines) {
-    const state = await settled(page);
-    if (state !== 'waiting') return fail(`${name}: the program is ${state} before ${JSON.stringify(keys)} is typed`);
+    const now = await settled(page);
+    if (now !== 'waiting') return fail(`${name}: the program is ${now} before ${JSON.stringify(keys)} is typed`);
     await type(page, keys);
   }
-  const state = await settled(page);
-  if (state !== 'ended') return fail(`${name}: the run is ${state} after the last line, not ended`);
+  const now = await settled(page);
+  if (now !== 'ended') return fail(`${name}: the run is ${now} after the last line, not ended`);
 
   const node = underNode(program, input);
   const shown = Buffer.from(await page.evaluate(() => consolePage.output()));
   if (!shown.equals(node.output)) {
     fail(`${name}: the page's bytes ${JSON.stringify(latin1(shown))} are not node's ${JSON.stringify(latin1(node.output))}`);
   }
-  const status = await page.textContent('#status');
+  const status = await page.evaluate(text, '#status');
   if (!status.endsWith(`exit code ${node.exit}`)) fail(`${name}: "${status}", node's exit code is ${node.exit}`);
   const { output, points } = readPoints(program, input);
   if (!output.equals(node.output)) fail(`${name}: the page's WASI under node writes other bytes than node's WASI`);
-  const text = await page.evaluate(() => consolePage.terminalText());
+  const shownText = await page.evaluate(() => consolePage.terminalText());
   const expected = expectedText(node.output, points);
-  if (text !== expected) fail(`${name}: the terminal shows\n${text}\ninstead of\n${expected}`);
+  if (shownText !== expected) fail(`${name}: the terminal shows\n${shownText}\ninstead of\n${expected}`);
 
   const native = options.native && join(options.native, program);
   if (native && existsSync(native)) {
@@ -203,9 +229,27 @@ async function dialogue(page, { program, lines, input }) {
   console.log(`ok   ${name}${line ? ` (report, line ${line} marked)` : ''}`);
 }
 
+// Every dialogue, then Stop while a program waits and Run again, and a
+// screenshot of the terminal after a dialogue.
+async function dialogues(page, where) {
+  for (const each of DIALOGUES) await dialogue(page, where, each);
+  await start(page, 'bisect_lookup');
+  if ((await settled(page)) !== 'waiting') fail(`${where}: bisect_lookup does not wait for a name`);
+  await page.click('#stop');
+  if ((await settled(page)) !== 'stopped') fail(`${where}: Stop does not stop the run`);
+  await type(page, 'Kimura⏎');
+  if ((await page.evaluate(() => consolePage.terminalText())).includes('Kimura')) fail(`${where}: a stopped run takes keys`);
+  await dialogue(page, where, DIALOGUES[0]);
+
+  await dialogue(page, where, DIALOGUES.find(({ program }) => program === 'weekly_sales'));
+  const share = await lit(page);
+  if (share < 0.01) fail(`${where}: the terminal's screenshot is blank (${(share * 100).toFixed(2)}% lit)`);
+  else console.log(`ok   ${where}: a screenshot of the terminal, ${(share * 100).toFixed(1)}% of it lit`);
+}
+
 // The share of the terminal's pixels that are not its background.
 async function lit(page) {
-  const { width, height, channels, pixels } = decodePng(await page.locator('#terminal').screenshot());
+  const { width, height, channels, pixels } = decodePng(await page.screenshot('#terminal'));
   let count = 0;
   for (let at = 0; at < width * height * channels; at += channels) {
     if (pixels[at] + pixels[at + 1] + pixels[at + 2] > 96) ++count;
@@ -213,54 +257,37 @@ async function lit(page) {
   return count / (width * height);
 }
 
-function chromiumPath() {
-  if (options.chromium) return options.chromium;
-  for (const folder of (process.env.PATH ?? '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (existsSync(join(folder, name))) return join(folder, name);
-    }
-  }
-  throw new Error('no chromium on the PATH (Debian: apt-get install chromium)');
-}
-
 if (!options.native) console.log('no native build given: the page is compared with node only');
 else if (!existsSync(options.native)) console.log(`no native build in ${options.native}: the page is compared with node only`);
-const { chromium } = createRequire(join(resolve(options.npm), 'package.json'))('playwright-core');
-const { server, url } = await servePage(options.page, 0);
-// Chromium's sandbox cannot start as root; elsewhere it stays.
-const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+const browser = await launchBrowser(options.browser, { npm: options.npm, executable: options.executable });
 try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  page.on('pageerror', (error) => fail(`the page threw: ${error.message}`));
-  await page.goto(url);
-  for (const each of DIALOGUES) await dialogue(page, each);
-
-  // Stop while the program waits, then Run again.
-  await start(page, 'bisect_lookup');
-  if ((await settled(page)) !== 'waiting') fail('bisect_lookup does not wait for a name');
-  await page.click('#stop');
-  if ((await settled(page)) !== 'stopped') fail('Stop does not stop the run');
-  await type(page, 'Kimura⏎');
-  if ((await page.evaluate(() => consolePage.terminalText())).includes('Kimura')) fail('a stopped run takes keys');
-  await dialogue(page, DIALOGUES[0]);
-
-  await dialogue(page, DIALOGUES.find(({ program }) => program === 'weekly_sales'));
-  const share = await lit(page);
-  if (share < 0.01) fail(`the terminal's screenshot is blank (${(share * 100).toFixed(2)}% lit)`);
-  else console.log(`ok   a screenshot of the terminal, ${(share * 100).toFixed(1)}% of it lit`);
+  for (const host of hostNames) {
+    const server = await startHost(host, resolve(options.page));
+    try {
+      const page = await browser.newPage({ width: 1400, height: 900 });
+      page.onError((error) => fail(`${host}: the page threw: ${error.message}`));
+      await open(page, server.url, host);
+      await dialogues(page, `${options.browser} from ${host}`);
+    } catch (error) {
+      fail(`${host}: ${error.message}`);
+    } finally {
+      await server.stop();
+    }
+  }
 
   const file = await browser.newPage();
   await file.goto(pathToFileURL(join(resolve(options.page), 'index.html')).href);
-  const note = await file.textContent('#unsupported');
-  if (!(await file.isVisible('#unsupported')) || !note.includes('SharedArrayBuffer')) {
+  const note = await file.evaluate(() => {
+    const element = document.getElementById('unsupported');
+    return element.hidden ? null : element.textContent;
+  });
+  if (!note?.includes('SharedArrayBuffer')) {
     fail(`opened as a file, the page does not say it cannot run: ${JSON.stringify(note)}`);
   } else {
     console.log('ok   opened as a file, the page says why it cannot run');
   }
 } finally {
   await browser.close();
-  server.close();
 }
 if (failures.length > 0) {
   console.log(`${failures.length} failure(s)`);
