@@ -22,7 +22,12 @@ line in a buffer realloc doubles. A name followed by a run of what the
 locale ignores at its first levels (en_US.UTF-8, zh_CN.GBK), and two long
 lines that tie at the first level compared by compare_lines (en_US.UTF-8,
 fr_CA.UTF-8, zh_CN.GBK), at two lengths: the collation must stay within
-three times the read-only floor and linear in the line.
+three times the read-only floor and linear in the line. The same for a
+combining mark of a long list of sequences (GB18030's acute, the Devanagari
+nukta) and for two and three marks alternating; and compare_lines on a
+megabyte of ordinary Hindi, Thai, Tibetan and GB18030 Chinese text against
+the same with another last letter, with and without a zero-width space
+before it, within 10 ns a byte of the line.
 
 Under wine (the bench-windows-x86 preset): bisect_lookup.exe reading a line
 of 64 MiB against a mingw floor that only reads with ReadFile, whose reads
@@ -52,7 +57,8 @@ LONG_LINE_MEMORY_GOAL = 1.10  # from 64 MiB on; a smaller line is shown beside i
 LONG_LINE_MEMORY_FROM = 64
 LONG_LINE_SIZES = (16, 64, 256)  # MiB
 LOCALES = ("C.UTF-8", "en_US.UTF-8")
-COLLATION_LOCALES = ("en_US.UTF-8", "fr_CA.UTF-8", "zh_CN.GBK")
+COLLATION_LOCALES = ("en_US.UTF-8", "fr_CA.UTF-8", "zh_CN.GBK", "zh_CN.GB18030", "hi_IN.UTF-8", "th_TH.UTF-8",
+                     "dz_BT.UTF-8")
 MEGABYTE_LINE_GOAL = 1.25  # against the floor that only reads
 MEGABYTE_LINE_REALLOC_GOAL = 1.05  # or against the floor that keeps the line with realloc
 # A name and then a run of what the locale weighs at its later levels only,
@@ -60,13 +66,18 @@ MEGABYTE_LINE_REALLOC_GOAL = 1.05  # or against the floor that keeps the line wi
 # costs at most 17/16 as much per byte as the smallest. Blanks and dashes;
 # a byte that starts no UTF-8 character (weighed at the last level only)
 # between dashes; GBK's full-width space; a combining mark, weighed at the
-# second level, between dashes.
+# second level, between dashes; a combining mark of a long list: the acute
+# in GB18030, the Devanagari nukta; two and three marks alternating.
 IGNORED_RUNS = (
     ("en_US.UTF-8", b"-"),
     ("en_US.UTF-8", b" "),
     ("en_US.UTF-8", b"\x80" + b"-" * 63),
     ("zh_CN.GBK", b"\xa1\xa1"),
     ("en_US.UTF-8", "\u0301".encode() + b"-" * 64),
+    ("zh_CN.GB18030", "\u0301".encode("gb18030")),
+    ("hi_IN.UTF-8", "\u093c".encode()),
+    ("en_US.UTF-8", "\u0301\u0300".encode()),
+    ("en_US.UTF-8", "\u0301\u0300\u0302".encode()),
 )
 IGNORED_RUN_SIZES = (1, 16)
 IGNORED_RUN_LINEARITY_GOAL = 17 / 16
@@ -78,6 +89,20 @@ TIED_LINES = (
     ("en_US.UTF-8", b"- 1", b"- 1", b" "),
     ("fr_CA.UTF-8", b"a-", b"A-", b""),
     ("zh_CN.GBK", b"\xd6\xd01-", b"\xd6\xd01-", b" "),
+)
+# A line of ordinary text in a script whose lists of sequences are long,
+# against the same with another last letter, and against it after a
+# zero-width space, which leaves the two no common start: letters, vowel
+# signs and marks drawn at random (the same each run), words between
+# blanks. The time of compare_lines per byte of one line, its reading
+# included.
+ORDINARY_TEXT_SIZE = MIB
+ORDINARY_TEXT_GOAL = 10.0  # ns per byte
+ORDINARY_TEXTS = (
+    ("hi_IN.UTF-8", "utf-8", (0x0915, 0x0939), (0x093E, 0x094D)),
+    ("th_TH.UTF-8", "utf-8", (0x0E01, 0x0E2E), (0x0E31, 0x0E3A)),
+    ("dz_BT.UTF-8", "utf-8", (0x0F40, 0x0F6A), (0x0F90, 0x0FB8)),
+    ("zh_CN.GB18030", "gb18030", (0x4E00, 0x9FA5), None),
 )
 WINE_LINE_SIZE = 64  # MiB
 WINE_TIME_GOAL = 1.5
@@ -209,12 +234,13 @@ class Report:
         self.missed = 0
         print(f"{'measure':<60} {'program':>12} {'floor':>12} {'ratio':>7} {'rounds':>11} {'goal':>7}")
 
-    def row(self, measure, program, floor, ratio, goal, spread=""):
-        """A `goal` of None: the ratio is shown, and nothing is asked of it."""
+    def row(self, measure, program, floor, ratio, goal, spread="", unit="x"):
+        """A `goal` of None: the ratio is shown, and nothing is asked of it.
+        `unit`: what follows the figure, a ratio's x or another's name."""
         missed = goal is not None and ratio > goal
         self.missed += missed
         shown_goal = "-" if goal is None else f"<= {goal:.4g}"
-        print(f"{measure:<60} {program:>12} {floor:>12} {ratio:>6.2f}x {spread:>11} {shown_goal:>7}"
+        print(f"{measure:<60} {program:>12} {floor:>12} {ratio:>6.2f}{unit} {spread:>11} {shown_goal:>7}"
               f"{'  MISSED' if missed else ''}", flush=True)
 
     def timing(self, measure, timing, goal, alternative=None):
@@ -372,6 +398,43 @@ def ignored_runs(report, bin_dir, work, args):
                    lambda size: f"compare_lines, {locale}, two {size} MiB lines of {shown}: time", write_tied)
 
 
+def ordinary_text(encoding, letters, signs, size, seed=1):
+    """About `size` bytes of words of random letters, each followed by a
+    sign now and then, in `encoding`."""
+    import random
+    draw = random.Random(seed)
+    pieces, length = [], 0
+    while length < size:
+        word = ""
+        for _ in range(draw.randint(2, 7)):
+            word += chr(draw.randint(*letters))
+            if signs and draw.random() < 0.4:
+                word += chr(draw.randint(*signs))
+        piece = (word + " ").encode(encoding)
+        pieces.append(piece)
+        length += len(piece)
+    return b"".join(pieces)
+
+
+def ordinary_texts(report, bin_dir, work, args):
+    """compare_lines on a line of ordinary text and another that differs in
+    its last letter, with and without a zero-width space before it."""
+    program, floor = os.path.join(bin_dir, "compare_lines"), os.path.join(bin_dir, "floor_read_only")
+    for locale, encoding, letters, signs in ORDINARY_TEXTS:
+        use_locale(locale)
+        text = ordinary_text(encoding, letters, signs, ORDINARY_TEXT_SIZE)
+        last, other = chr(letters[0]).encode(encoding), chr(letters[0] + 1).encode(encoding)
+        for start, shown in ((b"", "the same"), ("\u200b".encode(encoding), "a zero-width space and the same")):
+            input_path = os.path.join(work, "ordinary.input")
+            with open(input_path, "wb") as file:
+                file.write(text + last + b"\r\n" + start + text + other + b"\r\n")
+            timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 5, warmup=1)
+            os.remove(input_path)
+            per_byte = timing.program_time * 1e9 / len(text)
+            report.row(f"compare_lines, {locale}, 1 MiB of text against {shown}", milliseconds(timing.program_time),
+                       milliseconds(timing.floor_time), per_byte, ORDINARY_TEXT_GOAL, unit=" ns/B")
+
+
 def wine_calls(command, input_path, prefix):
     """The ReadFile calls of a run under wine, from its relay trace: their
     sizes and what each returned."""
@@ -441,10 +504,10 @@ def main():
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one this may use)")
     parser.add_argument("--long-line-runs", type=int, default=3,
                         help="runs per command and round of the longest lines; shorter ones get more")
-    parser.add_argument("--only", choices=("whole", "long", "ignored", "wine"), action="append",
+    parser.add_argument("--only", choices=("whole", "long", "ignored", "ordinary", "wine"), action="append",
                         help="only these groups of measures (default: all)")
     args = parser.parse_args()
-    groups = set(args.only or ("whole", "long", "ignored", "wine"))
+    groups = set(args.only or ("whole", "long", "ignored", "ordinary", "wine"))
 
     for tool in ("hyperfine", "strace"):
         if not shutil.which(tool):
@@ -470,6 +533,8 @@ def main():
             long_lines(report, bin_dir, work, args)
         if "ignored" in groups:
             ignored_runs(report, bin_dir, work, args)
+        if "ordinary" in groups:
+            ordinary_texts(report, bin_dir, work, args)
         if wine:
             under_wine(report, bin_dir, fresh_copies(windows_bin_dir, work, "windows"), work, args)
         elif "wine" in groups:

@@ -1,7 +1,7 @@
-# Writes CHANGELOG.md in the form of a Debian changelog, compressed as the
-# policy asks (gzip -9n: no name, no time stamp, the same bytes each build).
-#   cmake -DCHANGES=CHANGELOG.md -DSOURCE=<source package> -DMAINTAINER=<contact>
-#         -DGZIP=<gzip> -DOUTPUT=<changelog.gz> -P debian_changelog.cmake
+# debian/changelog is CHANGELOG.md in the form of a Debian changelog, with
+# the source package's name and maintainer from debian/control. Checks
+# that it is, or with -DWRITE=ON writes it:
+#   cmake -DSOURCE_DIR=<the source tree> [-DWRITE=ON] -P cmake/debian_changelog.cmake
 #
 # CHANGELOG.md: "## <version> (<yyyy-mm-dd hh:mm>)" opens a release (the
 # time in UTC: releases of one day follow each other), "- " an item, an
@@ -33,14 +33,19 @@ function(debian_date when out)
   set(${out} "${weekdayName}, ${day} ${monthName} ${year} ${time}:00 +0000" PARENT_SCOPE)
 endfunction()
 
-file(STRINGS "${CHANGES}" lines)
+file(STRINGS "${SOURCE_DIR}/debian/control" source REGEX "^Source: ")
+file(STRINGS "${SOURCE_DIR}/debian/control" maintainer REGEX "^Maintainer: ")
+string(REGEX REPLACE "^Source: " "" source "${source}")
+string(REGEX REPLACE "^Maintainer: " "" maintainer "${maintainer}")
+
+file(STRINGS "${SOURCE_DIR}/CHANGELOG.md" lines)
 set(text "")
 set(trailer "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ([0-9.]+) \\(([0-9: -]+)\\)$")
-    string(APPEND text "${trailer}${SOURCE} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+    string(APPEND text "${trailer}${source} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
     debian_date("${CMAKE_MATCH_2}" date)
-    set(trailer "\n -- ${MAINTAINER}  ${date}\n\n")
+    set(trailer "\n -- ${maintainer}  ${date}\n\n")
   elseif(trailer AND line MATCHES "^- (.*)$")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(trailer AND line MATCHES "^  +(.*)$")
@@ -50,10 +55,13 @@ endforeach()
 string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
 string(APPEND text "${trailer}")
 
-get_filename_component(folder "${OUTPUT}" DIRECTORY)
-get_filename_component(name "${OUTPUT}" NAME_WE)
-file(WRITE "${folder}/${name}" "${text}")
-execute_process(COMMAND "${GZIP}" -9nf "${folder}/${name}" RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "gzip failed on ${folder}/${name}")
+set(changelog "${SOURCE_DIR}/debian/changelog")
+if(WRITE)
+  file(WRITE "${changelog}" "${text}")
+  return()
+endif()
+file(READ "${changelog}" written)
+if(NOT written STREQUAL text)
+  message(FATAL_ERROR "debian/changelog is not CHANGELOG.md as it stands; write it with\n"
+    "  cmake -DSOURCE_DIR=. -DWRITE=ON -P cmake/debian_changelog.cmake")
 endif()

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """What an installation and each package hold, file by file: nothing
-missing, nothing more (no test programs, no internal headers). The ZIPs'
-programs are PE32 console programs and their debug information is in a ZIP
-of its own; the .deb of the programs holds them stripped, depends on the C
-library alone, and has its debug information in a -dbgsym .deb; the
-runtime's .deb has its own description and depends on what a C++ program
-is built with.
+missing, nothing more (no test programs, no internal headers). The install
+tree and the .tar.gz have the plain layout (lib/) and no Debian-only file.
+The ZIPs' programs are PE32 console programs and their debug information is
+in a ZIP of its own. The .deb files, from the source package: the programs'
+holds them stripped, depends on the C library alone, and has its debug
+information in the -dbgsym .deb Debian's helpers make; the runtime's has its
+libraries in the multiarch folder, its own description and depends on what
+a C++ program is built with.
 
 Each check prints PASS or FAIL with what differs."""
 import argparse
@@ -26,6 +28,9 @@ PKG_CONFIG = ["console_runtime.pc", "console_runtime-phone_book.pc"]
 LIBRARIES = ["libconsole_runtime.a", "libconsole_runtime_phone_book.a"]
 PE32 = re.compile(r"^PE32 executable \(console\) Intel 80386, for MS Windows")
 MULTIARCH = "lib/x86_64-linux-gnu"
+UPSTREAM_DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]
+# What each .deb's doc folder holds (the README compressed, as Debian's
+# helpers compress every document of its size).
 DEBIAN_DOCUMENTS = ["copyright", "changelog.gz"]
 
 
@@ -42,31 +47,34 @@ def public_headers():
 
 def programs_component(windows):
     if windows:
-        return [f"bin/{name}.exe" for name in PROGRAMS] + ["README.md", "LICENSE", "CHANGELOG.md"]
-    return ([f"bin/{name}" for name in PROGRAMS] + ["share/doc/console-programs/README.md"]
-            + [f"share/man/man1/{name}.1.gz" for name in PROGRAMS]
-            + [f"share/doc/console-programs/{name}" for name in DEBIAN_DOCUMENTS]
-            + ["share/lintian/overrides/console-programs"])
+        return [f"bin/{name}.exe" for name in PROGRAMS] + UPSTREAM_DOCUMENTS
+    return ([f"bin/{name}" for name in PROGRAMS] + [f"share/man/man1/{name}.1.gz" for name in PROGRAMS]
+            + [f"share/doc/console-programs/{name}" for name in UPSTREAM_DOCUMENTS])
 
 
-def upstream_documents():
-    """The licence and the changes as they stand: beside the README in the
-    Linux install tree (in the .deb files in Debian's forms instead)."""
-    return ["share/doc/console-programs/LICENSE", "share/doc/console-programs/CHANGELOG.md"]
+def programs_deb():
+    return ([f"usr/bin/{name}" for name in PROGRAMS] + [f"usr/share/man/man1/{name}.1.gz" for name in PROGRAMS]
+            + [f"usr/share/doc/console-programs/{name}" for name in DEBIAN_DOCUMENTS + ["README.md.gz"]]
+            + ["usr/share/lintian/overrides/console-programs"])
 
 
 def debug_component():
     return [f"bin/{name}.debug" for name in PROGRAMS]
 
 
-def development_component(windows):
-    libdir = "lib" if windows else MULTIARCH
+def development_component(windows, libdir="lib"):
     files = (public_headers() + [f"{libdir}/{name}" for name in LIBRARIES]
              + [f"{libdir}/cmake/console_runtime/{name}" for name in CMAKE_PACKAGE]
              + [f"{libdir}/pkgconfig/{name}" for name in PKG_CONFIG])
     if windows:
         return files + ["LICENSE", "CHANGELOG.md"]
-    return files + [f"share/doc/console-runtime-dev/{name}" for name in DEBIAN_DOCUMENTS]
+    return files
+
+
+def development_deb():
+    return ([f"usr/{name}" for name in development_component(windows=False, libdir=MULTIARCH)]
+            + [f"usr/share/doc/console-runtime-dev/{name}" for name in DEBIAN_DOCUMENTS]
+            + ["usr/share/lintian/overrides/console-runtime-dev"])
 
 
 def files_below(root):
@@ -126,7 +134,7 @@ def deb_checks(packages, version):
     debug = os.path.join(packages, f"console-programs-dbgsym_{version}_amd64.deb")
     development = os.path.join(packages, f"console-runtime-dev_{version}_amd64.deb")
     yield "the programs' .deb holds the programs, their manual pages and documents under /usr", difference(
-        deb_files(programs), [f"usr/{name}" for name in programs_component(windows=False)])
+        deb_files(programs), programs_deb())
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run(["dpkg-deb", "-x", programs, folder], check=True)
         for name in PROGRAMS:
@@ -141,8 +149,10 @@ def deb_checks(packages, version):
     debug_files = deb_files(debug)
     build_ids = [name for name in debug_files if re.fullmatch(r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]+\.debug",
                                                               name)]
+    # dwz's file holds what the programs' debug information has in common.
     yield "the -dbgsym .deb holds one debug file per program, by build ID, and its doc folder as a link", (
         "" if len(build_ids) == len(PROGRAMS) and set(debug_files) - set(build_ids) == {
+            "usr/lib/debug/.dwz/x86_64-linux-gnu/console-programs.debug",
             "usr/share/doc/console-programs-dbgsym"} else f"  {debug_files}\n")
     yield "the -dbgsym .deb depends on exactly its programs' release", (
         "" if deb_field(debug, "Depends") == f"console-programs (= {version})" else f"  {deb_field(debug, 'Depends')}\n")
@@ -153,7 +163,7 @@ def deb_checks(packages, version):
         yield f"{name}: name, version and architecture", (
             "" if fields == (name, version, "amd64") else f"  {fields}\n")
     yield "the runtime's .deb holds the libraries in the multiarch folder, the headers below /usr/include/console_runtime", \
-        difference(deb_files(development), [f"usr/{name}" for name in development_component(windows=False)])
+        difference(deb_files(development), development_deb())
     depends = deb_field(development, "Depends")
     yield "the runtime's .deb depends on the C and C++ libraries' development files", (
         "" if "libc6-dev" in depends and "libstdc++" in depends else f"  Depends: {depends}\n")
@@ -167,9 +177,10 @@ def main():
     parser.add_argument("--linux-prefix", required=True, help="where cmake --install put the Linux build")
     parser.add_argument("--windows-prefix", required=True, help="where cmake --install put the Windows build")
     parser.add_argument("--packages", required=True, help="the folder the package presets fill")
+    parser.add_argument("--debs", required=True, help="the folder dpkg-buildpackage wrote the .deb files into")
     args = parser.parse_args()
 
-    whole_linux = programs_component(windows=False) + upstream_documents() + development_component(windows=False)
+    whole_linux = programs_component(windows=False) + development_component(windows=False)
     whole_windows = programs_component(windows=True) + debug_component() + development_component(windows=True)
     linux_top = f"console-programs-{args.version}-linux-x86_64"
 
@@ -178,10 +189,10 @@ def main():
         yield "cmake --install of the Windows build", difference(files_below(args.windows_prefix), whole_windows)
         with tarfile.open(os.path.join(args.packages, f"{linux_top}.tar.gz")) as archive:
             names = [member.name for member in archive.getmembers() if not member.isdir()]
-        yield "the .tar.gz holds the whole Linux install tree", difference(
+        yield "the .tar.gz holds the whole Linux install tree, in the plain layout", difference(
             names, [f"{linux_top}/{name}" for name in whole_linux])
         yield from zip_checks(args.packages, args.version)
-        yield from deb_checks(args.packages, args.version)
+        yield from deb_checks(args.debs, args.version)
 
     passed = failed = 0
     for name, differs in checks():

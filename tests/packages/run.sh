@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # What a user of a release meets: `cmake --install` of the Linux and the
-# Windows build, the packages (their files, lintian, the debug information
-# that resolves a shipped program's report, the manual pages), and a
-# program of their own built on each installed runtime
-# (examples/monthly_savings), each checked to the byte.
+# Windows build, the archives and the .deb files the source package gives
+# (their files, lintian, the debug information that resolves a shipped
+# program's report, the manual pages), and a program of their own built on
+# each installed runtime (examples/monthly_savings), each checked to the byte.
 #
 # Needs the default and windows-x86 builds (.ci/run makes them first), and
-# root for installing the .deb files, which it removes again.
+# root for installing the .deb files, which it removes again. The source
+# package is built from a copy of the tree in build/source-package/, where
+# dpkg-buildpackage writes the .deb files beside it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -93,21 +95,32 @@ echo "== monthly_savings on the build tree's own CMake package"
 build_example build-tree -DCMAKE_CXX_FLAGS="$strict" -Dconsole_runtime_DIR="$PWD/build/default"
 check_program "$work/build-build-tree/monthly_savings"
 
-echo "== the packages"
+echo "== the archives"
 rm -rf build/packages
 cmake --workflow --preset packages-linux
 cmake --workflow --preset packages-windows-x86
-python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
-  --windows-prefix "$work/windows" --packages build/packages
 
-echo "== lintian on every .deb: no error, no warning that is not overridden with its reason"
-lintian --fail-on error,warning --tag-display-limit 0 build/packages/*.deb
+echo "== the .deb files from the source package: dpkg-buildpackage on a clean copy of the tree"
+debs=build/source-package
+rm -rf "$debs"
+mkdir -p "$debs/console-programs-$version"
+git ls-files --cached --others --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$debs/console-programs-$version"
+(cd "$debs/console-programs-$version" && dpkg-buildpackage -us -uc -b) >"$debs/build.log" 2>&1 \
+  || { tail -50 "$debs/build.log"; exit 1; }
+changes=$debs/console-programs_${version}_amd64.changes
+echo "PASS $(sed -n 's/^Binary: //p' "$changes")"
+
+python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
+  --windows-prefix "$work/windows" --packages build/packages --debs "$debs"
+
+echo "== lintian on the .changes: not a tag, pedantic ones too, but those overridden with their reason"
+lintian --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$changes"
 echo "PASS lintian"
 
 echo "== the shipped programs' reports resolve with their debug files"
 shipped=$work/shipped
 mkdir -p "$shipped/linux" "$shipped/windows"
-for deb in build/packages/console-programs_"$version"_amd64.deb build/packages/console-programs-dbgsym_"$version"_amd64.deb; do
+for deb in "$debs/console-programs_${version}_amd64.deb" "$debs/console-programs-dbgsym_${version}_amd64.deb"; do
   dpkg-deb -x "$deb" "$shipped/linux"
 done
 python3 tests/locations/check_locations.py --program "$shipped/linux/usr/bin/weekly_sales" \
@@ -145,13 +158,19 @@ build_example mingw-zip --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCM
 check_windows_imports "$work/build-mingw-zip/monthly_savings.exe"
 check_program "$work/build-mingw-zip/monthly_savings.exe" wine i686-w64-mingw32-addr2line
 
-echo "== monthly_savings on the unpacked .tar.gz"
+echo "== monthly_savings on the unpacked .tar.gz, whatever library architecture the distribution has"
 tar -xzf "build/packages/console-programs-$version-linux-x86_64.tar.gz" -C "$work"
-build_example tgz -DCMAKE_PREFIX_PATH="$work/console-programs-$version-linux-x86_64" -DCMAKE_CXX_FLAGS="$strict"
-check_program "$work/build-tgz/monthly_savings"
+tgz=$work/console-programs-$version-linux-x86_64
+# this system's | none (most distributions) | another distribution's
+for architecture in x86_64-linux-gnu "" x86_64-pc-linux-gnu; do
+  echo "-- library architecture '$architecture'"
+  build_example "tgz-$architecture" -DCMAKE_PREFIX_PATH="$tgz" -DCMAKE_CXX_FLAGS="$strict" \
+    -DCMAKE_PROJECT_INCLUDE="$PWD/tests/packages/library_architecture.cmake" -DLIBRARY_ARCHITECTURE="$architecture"
+  check_program "$work/build-tgz-$architecture/monthly_savings"
+done
 
 echo "== monthly_savings built with pkg-config's flags on the unpacked .tar.gz"
-pkgconfig_path=$work/console-programs-$version-linux-x86_64/lib/x86_64-linux-gnu/pkgconfig
+pkgconfig_path=$tgz/lib/pkgconfig
 # The flags are words, split as pkg-config gives them.
 g++ -std=c++20 -g $strict -Werror -o "$work/monthly_savings-pkg-config" examples/monthly_savings/monthly_savings.cpp \
   $(PKG_CONFIG_PATH=$pkgconfig_path pkg-config --cflags --libs console_runtime)
@@ -170,8 +189,8 @@ remove_debs() {
 }
 remove_debs  # an earlier run's, if one was left
 trap 'remove_debs; rm -rf "$work"' EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./build/packages/console-programs_${version}_amd64.deb" \
-  "./build/packages/console-programs-dbgsym_${version}_amd64.deb" "./build/packages/console-runtime-dev_${version}_amd64.deb"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$debs/console-programs_${version}_amd64.deb" \
+  "./$debs/console-programs-dbgsym_${version}_amd64.deb" "./$debs/console-runtime-dev_${version}_amd64.deb"
 # bisect_lookup from the package answers Kimura, and the rest of its table.
 printf 'Kimura\n' | /usr/bin/bisect_lookup >"$work/kimura"
 printf 'Enter the name to search for\r\nThe name Kimura is in the book\r\nThe number is 555-2377\r\n' \

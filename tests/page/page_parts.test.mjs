@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { test } from 'node:test';
 
-import { newChannel, PageInput } from '../../web/page/input_channel.mjs';
+import { newChannel, PageInput, readFromPage } from '../../web/page/input_channel.mjs';
 import { LineDiscipline } from '../../web/page/line_discipline.mjs';
 import { lineOf, reportedLine } from '../../web/page/report_lines.mjs';
 import { fileFor } from '../../web/page_server.mjs';
@@ -24,6 +24,8 @@ test('keys make the lines a console would send, and the echo it would show', () 
     ['\x04', [], '', true],
     ['a\rb\r', ['a\n', 'b\n'], 'a\r\nb\r\n', false],  // a paste of two lines
     ['\x1b[Aup\x1b[D\x03\r', ['up\n'], 'up\r\n', false],  // arrows and other controls are not typed
+    ['a\u0085b\r', ['ab\n'], 'ab\r\n', false],  // nor a C1 control
+    ['a\x04b\r', ['a'], 'a', true],  // keys after the end of input, in the same burst, are not typed
     ['\u00e9\u4e2d\x7f\r', ['\xc3\xa9\n'], '\u00e9\u4e2d\b \b\b \b\r\n', false],  // UTF-8; a wide character's two columns
   ];
   for (const [keys, lines, echo, end] of cases) {
@@ -63,6 +65,40 @@ test('a waiting read gets one line, in parts when it asks for less, then the end
   input.end();
   assert.equal(answer(), '');
   assert.ok(!input.waiting());
+});
+
+test("the Worker's read: at most the channel's size, a line longer than a read in parts, nothing lost", () => {
+  const room = newChannel().byteLength - 8;
+  const line = (size) => Uint8Array.from({ length: size }, (_, i) => 97 + (i % 26));
+  const cases = [
+    // the line's size, the read's size, what each read asks for and gets
+    [5, 4, [[4, 4], [4, 1]]],  // one byte longer than a read
+    [5, 5, [[5, 5]]],
+    [room + 1, room + 100, [[room, room], [room, 1]]],  // a read larger than the channel asks for the channel's size
+  ];
+  for (const [size, readSize, pieces] of cases) {
+    const channel = newChannel();
+    const input = new PageInput(channel);
+    const typed = line(size);
+    input.send(typed);
+    const reads = [], got = [];
+    for (let i = 0; i < pieces.length; ++i) {
+      const into = new Uint8Array(readSize);
+      let asked = 0;
+      // The page answers as soon as the read asks, so the read never waits.
+      const count = readFromPage(channel, into, (wanted) => {
+        asked = wanted;
+        input.asked(wanted);
+        assert.ok(!input.waiting(), `read ${i + 1} of ${size} bytes by ${readSize} answered`);
+      });
+      reads.push([asked, count]);
+      got.push(...into.subarray(0, count));
+    }
+    assert.deepEqual(reads, pieces, `reads, ${size} bytes by ${readSize}`);
+    assert.deepEqual(Uint8Array.from(got), typed, `bytes, ${size} by ${readSize}`);
+    input.end();
+    assert.equal(readFromPage(channel, new Uint8Array(readSize), (wanted) => input.asked(wanted)), 0, 'then the end');
+  }
 });
 
 test("a report's line is its location's, or the first frame's in the program", () => {

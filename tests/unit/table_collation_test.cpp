@@ -147,14 +147,45 @@ const Alphabet gbk{
     {"a", "A", "b", "c", "h", "e", "\xb0\xa1", "\xd6\xd0", "\xd2\xbb", "\x81\x40", "\xa3\xc1", "\xa6\xc1", "z"},
     "\xd6\xd0\xb0\xa1"};
 
+// UTF-8 with more of the scripts whose lists of sequences are long:
+// Devanagari (a nukta, a virama, a conjunct), Tibetan (one of its longest
+// sequences, of five characters), Arabic, Greek, Vietnamese, Thai; and two
+// different marks one after the other.
+const Alphabet utf8Scripts = [] {
+  Alphabet alphabet = utf8;
+  alphabet.weak.insert(alphabet.weak.end(),
+                       {"\xe0\xa4\xbc", "\xe0\xa5\x8d", "\xe0\xbc\x8b", "\xe0\xbe\x90", "\xd9\x8e", "\xd9\x91",
+                        "\xcc\x89", "\xcc\xa3", "\xe2\x80\x8d", "\xe2\x80\x8c", "\xcc\x81\xcc\x80"});
+  alphabet.strong.insert(
+      alphabet.strong.end(),
+      {"\xe0\xa4\x95", "\xe0\xa5\x98", "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", "\xe0\xbd\x80", "\xe0\xbd\xa9",
+       "\xe0\xbd\x94\xe0\xbd\xb4\xe0\xbd\xa6\xe0\xbe\x9f\xe0\xbd\xb2", "\xd8\xa8", "\xd9\x84\xd8\xa7", "\xce\xb1",
+       "\xce\xac", "\xe1\xbc\x80", "\xe1\xbb\x87", "\xc6\xa1", "\xc4\x91", "\xe0\xb8\x81\xe0\xb9\x88"});
+  return alphabet;
+}();
+// GBK's pieces and GB18030's four-byte ones: the combining acute, the
+// zero-width space and the Devanagari nukta, a character beyond the BMP,
+// Devanagari, Latin letters, one of the longest sequences.
+const Alphabet gb18030 = [] {
+  Alphabet alphabet = gbk;
+  alphabet.weak.insert(alphabet.weak.end(), {"\x81\x30\xbc\x37", "\x81\x36\xa4\x37", "\x81\x31\xd2\x38"});
+  alphabet.strong.insert(alphabet.strong.end(),
+                         {"\x94\x39\xfc\x36", "\x81\x31\xce\x39", "\x81\x30\x86\x38", "\x81\x30\x8d\x33",
+                          "\x81\x32\xfa\x33\x81\x32\xf3\x37\x81\x32\xf5\x32"});
+  return alphabet;
+}();
+
 struct LocaleCase {
   const char* name;
   const Alphabet& alphabet;
 };
 
 const LocaleCase locales[] = {
-    {"en_US.UTF-8", utf8}, {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8}, {"th_TH.UTF-8", utf8},
-    {"ja_JP.UTF-8", utf8}, {"de_DE.ISO-8859-1", latin1}, {"zh_CN.GBK", gbk},
+    {"en_US.UTF-8", utf8},        {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8},
+    {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},        {"de_DE.ISO-8859-1", latin1},
+    {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts}, {"dz_BT.UTF-8", utf8Scripts},
+    {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts}, {"el_GR.UTF-8", utf8Scripts},
+    {"ar_EG.UTF-8", utf8Scripts},
 };
 
 // Texts as the ways a comparison goes wrong call for them: short ones, a

@@ -40,7 +40,7 @@ export class LineDiscipline {
       } else if (key === '\x1a') {
         this.typed.push({ bytes: [26], shown: '^Z', columns: 2 });
         result.echo += '^Z';
-      } else if (key >= ' ' && key !== '\x7f' && !(key >= '\x80' && key < '\xa0')) {
+      } else if (key >= ' ' && !(key >= '\x80' && key < '\xa0')) {
         this.typed.push({ bytes: [...encoder.encode(key)], shown: key, columns: columns(key) });
         result.echo += key;
       }

@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,13 +62,16 @@ struct Record {
 // reads, and strcoll keeps ordering alone.
 constexpr std::size_t mostRecords = std::size_t{1} << 20;
 constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
+// Beyond this many sequences a list is searched rather than indexed.
+constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 
 }  // namespace
 
 void LocaleTables::release() {
-  std::free(cache_);
-  cache_ = nullptr;
-  last_ = CachedElement{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    lists_[byte].release();
+    indexTried_[byte] = false;
+  }
   std::free(byteElements_);
   byteElements_ = nullptr;
   levels_ = 0;
@@ -124,8 +126,6 @@ bool LocaleTables::load(locale_t locale) {
           (element.weights[0] != 0 ? ByteElement::weighs : 0));
     }
   }
-  // Without room for it, every match is searched.
-  cache_ = static_cast<CachedElement*>(std::calloc(cacheSize, sizeof(CachedElement)));
   return true;
 #else
   (void)locale;
@@ -154,7 +154,6 @@ bool LocaleTables::survey() {
       }
       offset += record.size;
     }
-    longestAfter_[byte] = static_cast<unsigned char>(longest > 7 ? 8 : longest);
     reach_[byte] = static_cast<unsigned short>(1 + longest);
   }
   return true;
@@ -173,8 +172,9 @@ std::uint64_t LocaleTables::signature(std::int32_t value) const {
 std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* end, std::size_t length) const {
   const std::size_t window = reach_[*at];
   const unsigned char* next = at + length;
-  // Most often the next element starts with another byte.
-  if (window > static_cast<std::size_t>(end - next) || *next != *at) return 0;
+  // Most often the next element is another one: elements of one list
+  // alternate.
+  if (window > static_cast<std::size_t>(end - next) || std::memcmp(next, at, length) != 0) return 0;
   // Each time the same window again: the bytes from the element's end on
   // repeat the element's, at least as far as a window beyond it. They hold
   // no NUL, as the element's own bytes do not.
@@ -182,37 +182,71 @@ std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* 
   return repeated >= window ? (repeated - window) / length : 0;
 }
 
-// A match depends only on the bytes its list's longest sequence covers, so
-// it is kept under them: a text repeats few distinct ones.
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
-  const unsigned after = longestAfter_[*at];
-  if (cache_ == nullptr || after > 7) return search(at, end, list);
-  std::uint64_t window = 0;
-  if (end - at >= 8) {
-    // The eight bytes at once, those past the window dropped; a NUL inside
-    // it ends the text there, and the bytes after it are dropped too.
-    std::memcpy(&window, at, sizeof window);
-    if constexpr (std::endian::native == std::endian::little) {
-      if (after < 7) window &= (std::uint64_t{1} << (8 * (after + 1))) - 1;
-      const std::uint64_t outside = after < 7 ? ~((std::uint64_t{1} << (8 * (after + 1))) - 1) : 0;
-      const std::uint64_t bytes = window | outside;
-      if (((bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u) != 0) {
-        window = 0;
-        for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
-      }
-    } else {
-      window = 0;
-      for (unsigned i = 0; i <= after && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
-    }
-  } else {
-    for (unsigned i = 0; i <= after && at + i < end && at[i] != 0; ++i) window |= std::uint64_t{at[i]} << (8 * i);
+  if (!indexTried_[*at]) {
+    indexTried_[*at] = true;
+    if (index(*at)) return lists_[*at].find(at, end);
   }
-  if (window == last_.window) return last_.element;  // a text repeats its elements
-  CachedElement& slot = cache_[(window * 0x9E3779B97F4A7C15u) >> 52];
-  static_assert(cacheSize == 1u << (64 - 52));
-  if (slot.window != window) slot = {window, search(at, end, list)};
-  last_ = slot;
-  return slot.element;
+  return search(at, end, list);
+}
+
+// The list's sequences, each range's one by one, in a trie: where the list
+// holds its records longest first, as the locales do, the first record
+// that matches is the longest, or of two alike the earlier.
+bool LocaleTables::index(unsigned char byte) {
+  const auto list = static_cast<std::uint32_t>(-firstByte_[byte]);
+  std::size_t count = 0;
+  unsigned previous = ListIndex::longestEntry;
+  Record record{};
+  for (std::size_t offset = list;; offset += record.size) {
+    record = Record::at(extra_, offset);
+    if (record.length > previous) return false;
+    previous = record.length;
+    if (record.length == 0) break;
+    if (record.value >= 0) {
+      if (std::memchr(record.bytes, 0, record.length) != nullptr) return false;
+      ++count;
+    } else {
+      count += record.high() - record.low() + 1;
+    }
+    if (count > mostIndexed) return false;
+  }
+  const CollationElement alone = {record.value, 1, signature(record.value)};
+  auto* const entries = static_cast<ListIndex::Entry*>(std::malloc((count + 1) * sizeof(ListIndex::Entry)));
+  if (entries == nullptr) return false;
+  std::size_t filled = 0;
+  std::uint32_t order = 0;
+  for (std::size_t offset = list;; offset += record.size, ++order) {
+    record = Record::at(extra_, offset);
+    if (record.length == 0) break;
+    if (record.value >= 0) {
+      ListIndex::Entry& entry = entries[filled++];
+      std::memcpy(entry.bytes, record.bytes, record.length);
+      entry.length = static_cast<unsigned char>(record.length);
+      entry.order = order;
+      entry.element = {record.value, 0, signature(record.value)};
+      continue;
+    }
+    const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
+    for (std::uint64_t number = record.low(); number <= record.high(); ++number) {
+      ListIndex::Entry& entry = entries[filled];
+      bool withNul = false;
+      for (unsigned i = 0; i < record.length; ++i) {
+        entry.bytes[i] = static_cast<unsigned char>(number >> (8 * (record.length - 1 - i)));
+        withNul |= entry.bytes[i] == 0;
+      }
+      // Never matched: a match stops at a NUL.
+      if (withNul) continue;
+      entry.length = static_cast<unsigned char>(record.length);
+      entry.order = order;
+      const std::int32_t value = load32(indirect_ + 4 * (base + (number - record.low())));
+      entry.element = {value, 0, signature(value)};
+      ++filled;
+    }
+  }
+  const bool built = lists_[byte].build(entries, filled, alone);
+  std::free(entries);
+  return built;
 }
 
 CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {

@@ -8,17 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace console_runtime {
+#include "collation/glibc/collation_element.hpp"
+#include "collation/glibc/list_index.hpp"
 
-// One collation element: the longest sequence the locale defines at a
-// place in the text, or a byte on its own.
-struct CollationElement {
-  std::int32_t value;    // where its weights are, and its rule set
-  std::uint32_t length;  // in bytes
-  // Per level from the first, two bits: whether it weighs there, and
-  // whether it is compared from the end there.
-  std::uint64_t signature;
-};
+namespace console_runtime {
 
 // What a byte that is an element on its own is at one level, looked up at
 // once: a text is mostly such bytes.
@@ -55,6 +48,7 @@ class LocaleTables {
   CollationElement element(const unsigned char* at, const unsigned char* end) {
     const std::int32_t entry = firstByte_[*at];
     if (entry >= 0) return {entry, 1, byteSignature_[*at]};
+    if (lists_[*at].built()) return lists_[*at].find(at, end);
     return fromList(at, end, static_cast<std::uint32_t>(-entry));
   }
 
@@ -91,14 +85,9 @@ class LocaleTables {
   const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
 
  private:
-  static constexpr unsigned cacheSize = 4096;
-  struct CachedElement {
-    std::uint64_t window;  // the bytes the match depends on; 0 for none
-    CollationElement element;
-  };
-
   static std::uint32_t ruleSet(std::int32_t value) { return (static_cast<std::uint32_t>(value) >> 24) & 0x7F; }
   CollationElement fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list);
+  bool index(unsigned char byte);
   CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
   bool survey();
   std::uint64_t signature(std::int32_t value) const;
@@ -110,14 +99,13 @@ class LocaleTables {
   const unsigned char* extra_ = nullptr;
   const unsigned char* indirect_ = nullptr;
   std::int32_t firstByte_[256] = {};
-  // Per first byte with a list: how many bytes after it its longest
-  // sequence has (a match depends on no more), or more than 7 for a list
-  // whose matches are not cached.
-  unsigned char longestAfter_[256] = {};
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
-  CachedElement* cache_ = nullptr;  // recent matches from lists, by their bytes
-  CachedElement last_ = {};
+  // Per first byte with a list, its trie, made when the list is first
+  // wanted; a list not indexed, for want of room or being of another form,
+  // is searched.
+  ListIndex lists_[256];
+  bool indexTried_[256] = {};
   ByteElement* byteElements_ = nullptr;
 };
 
