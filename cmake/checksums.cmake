@@ -1,11 +1,15 @@
-# Run by cpack after every package (and by hand on a folder of release
-# files, cmake -DFOLDER=<folder> -DVERSION=<version> -P checksums.cmake):
-# SHA256SUMS beside the release files, a line for each file of the release
-# in the folder, as sha256sum writes it and sha256sum --check reads it.
-# Within cpack, the packages it has just made are still in its work folder
+# SHA256SUMS beside the release files: a line for each file of the release
+# in the folder, as sha256sum writes it and sha256sum --check reads it. Run
+# by cpack after every archive, and for files made otherwise (the .deb
+# files) by hand:
+#   cmake -DFOLDER=build/packages -P cmake/checksums.cmake
+# Within cpack, the archives it has just made are still in its work folder
 # (CPACK_PACKAGE_FILES), and come to the folder under the same names.
 set(made "")
-if(NOT DEFINED FOLDER)
+if(DEFINED FOLDER)
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../CMakeLists.txt" project REGEX "^project\\(console_programs VERSION ")
+  string(REGEX REPLACE ".* VERSION ([0-9.]+) .*" "\\1" VERSION "${project}")
+else()
   set(FOLDER "${CPACK_PACKAGE_DIRECTORY}")
   set(VERSION "${CPACK_PACKAGE_VERSION}")
   set(made ${CPACK_PACKAGE_FILES})

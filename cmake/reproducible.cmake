@@ -2,7 +2,7 @@
 # whomever they are built:
 # - no path of the build machine in them: the source positions the
 #   assertions and the checks' reports carry, and the debug information,
-#   name the source tree as "." and the build tree as "build";
+#   name files relative to the source tree, the build tree as ".";
 # - every time stamp the release's own (CONSOLE_SOURCE_DATE_EPOCH): the
 #   builder's SOURCE_DATE_EPOCH, or else the time of the newest release in
 #   CHANGELOG.md; the Windows linker writes it into each program's header,
@@ -11,8 +11,12 @@
 #
 # A project that builds the runtime as part of itself maps its own paths.
 if(PROJECT_IS_TOP_LEVEL)
-  # The later map wins where both match: the build tree may lie in the source tree.
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  # Source paths relative to the source tree; the build tree, where the
+  # compiler runs and which debug information records as the folder of
+  # relative paths, is "." so that addr2line and gdb name
+  # ./programs/weekly_sales/weekly_sales.cpp. The later map wins where both
+  # match: the build tree may lie in the source tree.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
 # Seconds since 1970 of "<yyyy-mm-dd hh:mm>" in UTC, the days counted by

@@ -110,6 +110,20 @@ git ls-files --cached --others --exclude-standard -z | tar --null -T - -cf - | t
 changes=$debs/console-programs_${version}_amd64.changes
 echo "PASS $(sed -n 's/^Binary: //p' "$changes")"
 
+echo "== SHA256SUMS beside the release files: each of them, each sum right"
+# The archives' sums written by cpack; with the .deb files beside them, by hand.
+check_sums() {
+  local listed present
+  listed=$(cut -d' ' -f3 build/packages/SHA256SUMS | sort)
+  present=$(find build/packages -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort)
+  [ "$listed" = "$present" ] || { printf 'FAIL SHA256SUMS lists\n%s\nbeside\n%s\n' "$listed" "$present"; exit 1; }
+  (cd build/packages && sha256sum --check --strict SHA256SUMS)
+}
+check_sums
+cp "$debs"/*.deb build/packages/
+cmake -DFOLDER=build/packages -P cmake/checksums.cmake
+check_sums
+
 python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
   --windows-prefix "$work/windows" --packages build/packages --debs "$debs"
 
@@ -154,7 +168,7 @@ done
 echo "== a program on the runtime for mingw, from its ZIP, under wine"
 python3 -m zipfile -e "build/packages/console-runtime-dev-$version-windows-x86.zip" "$work/mingw"
 build_example mingw-zip --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCMAKE_CXX_FLAGS="$strict" \
-  -Dconsole_runtime_DIR="$work/mingw/console-programs-$version-windows-x86/lib/cmake/console_runtime"
+  -Dconsole_runtime_DIR="$work/mingw/console-runtime-dev-$version-windows-x86/lib/cmake/console_runtime"
 check_windows_imports "$work/build-mingw-zip/monthly_savings.exe"
 check_program "$work/build-mingw-zip/monthly_savings.exe" wine i686-w64-mingw32-addr2line
 

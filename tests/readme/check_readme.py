@@ -11,14 +11,15 @@ follows a comment line that says how to make it:
       the program given the LINEs as its standard input (or "<PATH", the
       file or folder PATH); the block is its report, from its first line
   <!-- resolves: PROGRAM | LINE ... -->
-      the block's first line is a command given the report's addresses
-      (each 0x######## in it stands for the next address line of the report,
-      and a path ending in the program's name for the program given); the
-      rest is what the command prints
+      the block's first line is a command (a path ending in the program's
+      name stands for the program given), the rest what it prints: as
+      shown, with the addresses shown, on this build; and given the
+      report's addresses instead (each 0x######## for the next address
+      line of the report), so that the addresses shown are never stale
   <!-- file: PATH -->
       the block stands in the file PATH (of the source tree), line for line
 
-In a block, an address $######## stands for any address: the addresses
+In a report, an address $######## stands for any address: the addresses
 are the build's own and change with any change of the code; "..." stands
 for any text, and a line of it alone for any lines; everything else must
 be as shown, line for line. PROGRAM is a name given with --program
@@ -157,13 +158,13 @@ def differences(kind, path, given, block):
         return
     # The report's lines of addresses: the location, then each caller's call.
     addresses = iter("0x" + line[3:11] for line in report.split("\n") if line.startswith("  $"))
-    command = re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0]).split()
-    # The program as the README names it (build/default/bin/NAME) is the one given.
-    command = [path if word.endswith("/" + os.path.basename(path)) else word for word in command]
-    answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
-    answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
-    if not matches(block[1:], answer):
-        yield f"`{' '.join(command)}` prints\n{answer}"
+    for shown in block[0], re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0]):
+        # The program as the README names it (build/default/bin/NAME) is the one given.
+        command = [path if word.endswith("/" + os.path.basename(path)) else word for word in shown.split()]
+        answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
+        answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
+        if not matches(block[1:], answer):
+            yield f"`{' '.join(command)}` prints\n{answer}"
 
 
 def main():

@@ -5,8 +5,9 @@
 # must come out as the same bytes; compare_release_files.py says where two
 # differ.
 #
-# Builds the release configurations without their tests, from a copy of
-# the source tree as it stands (tracked and new files, not the ignored).
+# Builds the release configurations without their tests and the source
+# package's .deb files, each from a copy of the source tree as it stands
+# (tracked and new files, not the ignored).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -31,6 +32,10 @@ release_files() {  # folder, umask, time zone, [faketime's offset]
     done
     "${clock[@]}" cpack --preset linux
     "${clock[@]}" cpack --preset windows-x86
+    # The .deb files from the source package, written beside the tree.
+    "${clock[@]}" dpkg-buildpackage -us -uc -b
+    cp ../*.deb build/packages/
+    cmake -DFOLDER=build/packages -P cmake/checksums.cmake
   ) >"$source.log" 2>&1 || { cat "$source.log"; exit 1; }
   echo "built in $source (umask $2, TZ=$3${4:+, time $4})"
 }
