@@ -112,15 +112,18 @@ def on_terminal(path, typed):
     return screen.decode(errors="replace").replace("\r\n", "\n").replace("\r", "")
 
 
-def run(path, given):
+def run(path, given, emulator):
     if given and given[0].startswith("<"):
         source = os.open(given[0][1:].strip(), os.O_RDONLY)  # a folder too
         try:
-            return subprocess.run([path], stdin=source, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+            return subprocess.run([*emulator, path], stdin=source, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  timeout=60).stdout.decode()
         finally:
             os.close(source)
     data = "".join(line + "\n" for line in given).encode()
-    return subprocess.run([path], input=data, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+    # (Not the program's errors: what wine starts beside a program would hold them open.)
+    return subprocess.run([*emulator, path], input=data, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=60).stdout.decode()
 
 
 def report_of(output):
@@ -145,13 +148,13 @@ def matches(lines, text):
     return pattern_of(lines).fullmatch(text.rstrip("\n") + "\n") is not None
 
 
-def differences(kind, path, given, block):
+def differences(kind, path, given, block, emulator):
     if kind == "console":
         screen = on_terminal(path, given)
         if not matches(block, screen):
             yield f"the terminal shows\n{screen}"
         return
-    report = report_of(run(path, given))
+    report = report_of(run(path, given, emulator))
     if kind == "report":
         if not matches(block, report):
             yield f"the report is\n{report}"
@@ -171,6 +174,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--readme", required=True)
     parser.add_argument("--program", action="append", default=[], help="NAME=PATH")
+    parser.add_argument("--emulator", default="", help="what runs the programs, e.g. wine (not for console blocks)")
     args = parser.parse_args()
     programs = dict(program.split("=", 1) for program in args.program)
     with open(args.readme) as readme:
@@ -182,7 +186,7 @@ def main():
             with open(os.path.join(source, program)) as file:
                 found = [] if "\n".join(block) in file.read() else [f"{program} holds no such lines"]
         elif program in programs:
-            found = list(differences(kind, programs[program], given, block))
+            found = list(differences(kind, programs[program], given, block, args.emulator.split()))
         else:
             continue
         if found:
