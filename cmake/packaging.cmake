@@ -26,16 +26,11 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL programs development debug)
+  set(CPACK_COMPONENTS_ALL programs debug)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # each unpacks into a folder of its own
   set(CPACK_ARCHIVE_PROGRAMS_FILE_NAME console-programs-${PROJECT_VERSION}-windows-x86)
   set(CPACK_ARCHIVE_DEVELOPMENT_FILE_NAME console-runtime-dev-${PROJECT_VERSION}-windows-x86)
   set(CPACK_ARCHIVE_DEBUG_FILE_NAME console-programs-debug-${PROJECT_VERSION}-windows-x86)
-  # The programs and the runtime each unpack into a folder of their own,
-  # the debug information into the programs' (cmake/cpack_zip_folders.cmake).
-  set(CPACK_CONSOLE_FOLDER_programs ${CPACK_ARCHIVE_PROGRAMS_FILE_NAME})
-  set(CPACK_CONSOLE_FOLDER_development ${CPACK_ARCHIVE_DEVELOPMENT_FILE_NAME})
-  set(CPACK_CONSOLE_FOLDER_debug ${CPACK_ARCHIVE_PROGRAMS_FILE_NAME})
-  list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_zip_folders.cmake)
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
@@ -43,3 +38,13 @@ else()
 endif()
 
 include(CPack)
+
+# The runtime for mingw unpacks into a folder of its own, which cpack names
+# after the package: a package of its own (the package preset
+# windows-x86-runtime), made by the same configuration.
+if(WIN32)
+  file(WRITE ${PROJECT_BINARY_DIR}/CPackRuntimeConfig.cmake
+    "include(\${CMAKE_CURRENT_LIST_DIR}/CPackConfig.cmake)\n"
+    "set(CPACK_COMPONENTS_ALL development)\n"
+    "set(CPACK_PACKAGE_FILE_NAME ${CPACK_ARCHIVE_DEVELOPMENT_FILE_NAME})\n")
+endif()

@@ -43,12 +43,15 @@ function(console_epoch_of when out)
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# The newest release in CHANGELOG.md: its day for the manual pages, its
+# time for every time stamp unless the builder gives one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md releases REGEX "^## [0-9.]+ \\([0-9: -]+\\)$")
+list(GET releases 0 newest)
+string(REGEX REPLACE "^## [0-9.]+ \\((.*)\\)$" "\\1" newest "${newest}")
+string(SUBSTRING "${newest}" 0 10 CONSOLE_RELEASE_DATE)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(CONSOLE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md releases REGEX "^## [0-9.]+ \\([0-9: -]+\\)$")
-  list(GET releases 0 newest)
-  string(REGEX REPLACE "^## [0-9.]+ \\((.*)\\)$" "\\1" newest "${newest}")
   console_epoch_of("${newest}" CONSOLE_SOURCE_DATE_EPOCH)
 endif()
 

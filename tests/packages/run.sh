@@ -189,6 +189,16 @@ pkgconfig_path=$tgz/lib/pkgconfig
 g++ -std=c++20 -g $strict -Werror -o "$work/monthly_savings-pkg-config" examples/monthly_savings/monthly_savings.cpp \
   $(PKG_CONFIG_PATH=$pkgconfig_path pkg-config --cflags --libs console_runtime)
 check_program "$work/monthly_savings-pkg-config"
+# The README's own command, where the README gives it (the source tree),
+# writes its program into the build folder and nothing beside the sources.
+readme_command=$(sed -n '/^    g++ -std=c++20 .*\\$/{N;s/\\\n *//;s/^ *//;p;}' README.md)
+[ -n "$readme_command" ] || { echo "FAIL the README shows no g++ command with pkg-config"; exit 1; }
+rm -f build/monthly_savings-pkg-config
+before=$(git status --porcelain --untracked-files=all)
+PKG_CONFIG_PATH=$pkgconfig_path bash -c "$readme_command"
+[ "$(git status --porcelain --untracked-files=all)" = "$before" ] \
+  || { echo "FAIL \`$readme_command\` leaves files in the source tree"; git status --short; exit 1; }
+check_program build/monthly_savings-pkg-config
 
 echo "== the .deb files, installed with apt-get"
 if [ "$(id -u)" -ne 0 ]; then

@@ -32,6 +32,7 @@ release_files() {  # folder, umask, time zone, [faketime's offset]
     done
     "${clock[@]}" cpack --preset linux
     "${clock[@]}" cpack --preset windows-x86
+    "${clock[@]}" cpack --preset windows-x86-runtime
     # The .deb files from the source package, written beside the tree.
     "${clock[@]}" dpkg-buildpackage -us -uc -b
     cp ../*.deb build/packages/
