@@ -1,21 +1,25 @@
-// The page's figures in headless Chromium, against their goals: from the
+// The page's figures in a headless browser, against their goals: from the
 // page's load to its first prompt (a visitor with an empty cache, each
-// program opened by its link), from Run to the first prompt (Run again, the
-// module compiled), and each module's size compressed. Beside them the
-// floor of the same run: a static file from the same server, to its end.
+// program opened by its link, served by a plain static host: the first
+// visit installs the page's service worker and loads the page again), from
+// Run to the first prompt (Run again, the module compiled), what a revisit
+// downloads again (nothing unchanged), and each module's size compressed.
+// Beside them the floor of the same run: a static file from the same
+// server, to its end.
 //
-//   node bench/page_timing.mjs [--page build/wasm32-wasi/page] [--npm build/wasm32-wasi/npm] [--rounds 7]
+//   taskset -c 0,1 node bench/page_timing.mjs [--page build/wasm32-wasi/page] [--npm build/wasm32-wasi/npm]
+//     [--rounds 7] [--browser chromium|firefox] [--host 'python3 -m http.server'|web/serve.mjs]
 //
 // Exits with 1 when a goal is missed. Builds nothing: build the
 // wasm32-wasi preset first.
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
-import { servePage } from '../web/page_server.mjs';
+import { launchBrowser, openPage } from '../tests/page/browsers.mjs';
+import { hostNames, startHost } from '../tests/page/hosts.mjs';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const { values: options } = parseArgs({
@@ -23,7 +27,8 @@ const { values: options } = parseArgs({
     page: { type: 'string', default: join(root, 'build/wasm32-wasi/page') },
     npm: { type: 'string', default: join(root, 'build/wasm32-wasi/npm') },
     rounds: { type: 'string', default: '7' },
-    chromium: { type: 'string', default: '/usr/bin/chromium' },
+    browser: { type: 'string', default: 'chromium' },
+    host: { type: 'string', default: hostNames[0] },
   },
 });
 const rounds = Number(options.rounds);
@@ -33,50 +38,71 @@ let missed = false;
 const row = (measure, figure, goal, unit = 'ms') => {
   const met = figure <= goal;
   missed ||= !met;
-  const shown = unit === 'ms' ? `${figure.toFixed(1)} ms` : `${(figure / 1024).toFixed(1)} KB`;
-  const limit = unit === 'ms' ? `${goal} ms` : `${goal / 1024} KB`;
+  const shown = { ms: `${figure.toFixed(1)} ms`, bytes: `${(figure / 1024).toFixed(1)} KB`, count: String(figure) }[unit];
+  const limit = { ms: `${goal} ms`, bytes: `${goal / 1024} KB`, count: String(goal) }[unit];
   console.log(`| ${measure} | ${shown} | ≤ ${limit} | ${met ? 'met' : 'MISSED'} |`);
 };
 
 const programs = JSON.parse(readFileSync(join(options.page, 'programs.json'), 'utf8')).map(({ name }) => name);
-const { chromium } = createRequire(join(resolve(options.npm), 'package.json'))('playwright-core');
-const { server, url } = await servePage(options.page, 0);
-const browser = await chromium.launch({ executablePath: options.chromium, headless: true,
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+const host = await startHost(options.host, resolve(options.page));
+const browser = await launchBrowser(options.browser, { npm: options.npm });
+const settled = () => ['waiting', 'ended'].includes(document.getElementById('status').dataset.state);
 
-async function fresh(address) {
-  const context = await browser.newContext();  // an empty cache
-  const page = await context.newPage();
-  await page.goto(address);
-  return { context, page };
+// From before the browser is asked to open `address` to the first prompt,
+// on this machine's clock (the page's clock starts again when the page
+// loads itself again through its service worker).
+async function firstVisit(page, address) {
+  const asked = performance.timeOrigin + performance.now();
+  await openPage(page, address, options.host);
+  await page.waitFor(() => consolePage.timings.firstPrompt !== null);
+  return (await page.evaluate(() => performance.timeOrigin + consolePage.timings.firstPrompt)) - asked;
 }
 
 try {
+  console.log(`${options.browser}, served by ${options.host}`);
+  console.log('');
   console.log('| measure | median | goal | |');
   console.log('|---|---|---|---|');
   const floor = [];
   for (let i = 0; i < rounds; ++i) {
-    const { context, page } = await fresh(`${url}xterm/xterm.css`);
+    const page = await browser.newPage();
+    await page.goto(`${host.url}xterm/xterm.css`);
     floor.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].responseEnd));
-    await context.close();
+    await page.close();
   }
   console.log(`| floor: a static file from the same server, to its end | ${median(floor).toFixed(1)} ms | | |`);
+  const downloadedAgain = [];
   for (const program of programs) {
     const load = [], run = [];
     for (let i = 0; i < rounds; ++i) {
-      const { context, page } = await fresh(`${url}#${program}`);
-      await page.waitForFunction(() => consolePage.timings.firstPrompt !== null);
-      load.push(await page.evaluate(() => consolePage.timings.firstPrompt));
+      const page = await browser.newPage();
+      load.push(await firstVisit(page, `${host.url}#${program}`));
       for (let again = 1; again <= 3; ++again) {
-        await page.waitForFunction(() => ['waiting', 'ended'].includes(document.getElementById('status').dataset.state));
+        await page.waitFor(settled);
         await page.click('#run');
-        await page.waitForFunction((count) => consolePage.timings.runToFirstPrompt.length > count, again);
+        await page.waitFor((count) => consolePage.timings.runToFirstPrompt.length > count, again);
       }
       run.push(...(await page.evaluate(() => consolePage.timings.runToFirstPrompt.slice(1))));
-      await context.close();
+      if (i === 0) {
+        // The same visitor comes back: every file is asked about, none sent again.
+        await page.waitFor(settled);
+        await page.evaluate(() => new Promise((done) => setTimeout(done, 200)));  // the other modules fetched
+        const before = host.requests.length;
+        await openPage(page, `${host.url}#${program}`, options.host);
+        await page.waitFor(() => consolePage.timings.firstPrompt !== null);
+        await page.waitFor(settled);
+        await page.evaluate(() => new Promise((done) => setTimeout(done, 200)));
+        downloadedAgain.push(...host.requests.slice(before).filter(({ status }) => status !== 304));
+      }
+      await page.close();
     }
     row(`\`${program}\`: page load to its first prompt`, median(load), goals.load);
     row(`\`${program}\`: Run again to its first prompt`, median(run), goals.run);
+  }
+  if (options.host === hostNames[0]) {
+    row('files downloaded again at a revisit (each program\'s link, nothing changed)', downloadedAgain.length, 0,
+      'count');
+    for (const { path, status } of downloadedAgain) console.log(`  downloaded again: ${path} (${status})`);
   }
   for (const file of readdirSync(join(options.page, 'programs')).filter((name) => name.endsWith('.wasm')).sort()) {
     const bytes = readFileSync(join(options.page, 'programs', file));
@@ -85,6 +111,6 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await host.stop();
 }
 process.exitCode = missed ? 1 : 0;

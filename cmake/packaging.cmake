@@ -8,6 +8,7 @@
 # tree in the plain layout (lib/), a prefix that find_package(console_runtime)
 # takes as it is on any distribution, with the programs stripped. The .deb
 # files come from the source package in debian/ (dpkg-buildpackage).
+# WebAssembly: a ZIP of the page (cmake/packaging_page.cmake).
 set(CPACK_PACKAGE_NAME console-programs)
 set(CPACK_PACKAGE_VENDOR "the console_runtime authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Worked examples of array processing: console programs and their runtime")
@@ -22,7 +23,9 @@ set(CPACK_SOURCE_DATE_EPOCH ${CONSOLE_SOURCE_DATE_EPOCH})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/checksums.cmake)
 
-if(WIN32)
+if(WASI)
+  include(packaging_page)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

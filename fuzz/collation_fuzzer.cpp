@@ -1,7 +1,8 @@
 // The order by the locale's tables against the reference comparison, which
 // applies the run rule straight, and the reference against the C library's
 // strcoll: the very same value for any two texts, in each of the locales the
-// CI generates (those installed; none installed, nothing to compare).
+// CI generates and the tests' own (those installed; none installed, nothing
+// to compare).
 //
 // Input: byte 0 picks the locale; byte 1 how the second text comes from
 // the first, byte 2 where (as a share of 255), byte 3 how much, and the
@@ -25,9 +26,10 @@
 
 namespace {
 
-constexpr const char* localeNames[] = {"en_US.UTF-8",      "fr_CA.UTF-8", "cs_CZ.UTF-8", "th_TH.UTF-8", "ja_JP.UTF-8",
-                                       "de_DE.ISO-8859-1", "zh_CN.GBK",   "hi_IN.UTF-8", "dz_BT.UTF-8", "zh_CN.GB18030",
-                                       "vi_VN.UTF-8",      "el_GR.UTF-8", "ar_EG.UTF-8"};
+constexpr const char* localeNames[] = {"en_US.UTF-8", "fr_CA.UTF-8",      "cs_CZ.UTF-8", "th_TH.UTF-8",
+                                       "ja_JP.UTF-8", "de_DE.ISO-8859-1", "zh_CN.GBK",   "hi_IN.UTF-8",
+                                       "dz_BT.UTF-8", "zh_CN.GB18030",    "vi_VN.UTF-8", "el_GR.UTF-8",
+                                       "ar_EG.UTF-8", "test_shapes.UTF-8"};
 constexpr std::size_t longest = 4096;
 
 struct Collating {
@@ -42,25 +44,10 @@ std::size_t installed = 0;
 // What an insertion puts in: pieces the locales weigh little or only at a
 // later level (blanks, punctuation, a soft hyphen, combining accents, a
 // zero-width space), and letters.
-constexpr std::string_view pieces[] = {" ",
-                                       "-",
-                                       ".",
-                                       "'",
-                                       "\t",
-                                       "\xad",
-                                       "\xc2\xad",
-                                       "\xcc\x81",
-                                       "e",
-                                       "\xc3\xa9",
-                                       "\xe9",
-                                       "ch",
-                                       "A",
-                                       "1",
-                                       "\xa1\xa1",
-                                       "\xe2\x80\x8b",
-                                       std::string_view{"\0", 1},
-                                       "\x80",
-                                       "\xe4\xb8\x80"};
+constexpr std::string_view pieces[] = {
+    " ",         "-",           ".",    "'",  "\t", "\xad", "\xc2\xad", "\xcc\x81",     "e",
+    "sequences", "\xc3\xa9",    "\xe9", "ch", "A",  "1",    "\xa1\xa1", "\xe2\x80\x8b", std::string_view{"\0", 1},
+    "\x80",      "\xe4\xb8\x80"};
 
 // The text `text` changed at `at` (no further than its end) by `kind`.
 std::string derived(std::string text, unsigned kind, std::size_t at, unsigned amount) {

@@ -7,6 +7,7 @@ import { readFile } from 'node:fs/promises';
 import { WASI } from 'node:wasi';
 
 import { consoleHost } from './page/console_host.mjs';
+import { environmentLanguage, languageCollation } from './page/host_collation.mjs';
 
 const path = process.argv[2];
 const bytes = new Uint8Array(await readFile(path));
@@ -18,6 +19,6 @@ const module = await WebAssembly.compile(bytes);
 const instance = await WebAssembly.instantiate(module, {
   ...wasi.getImportObject(),
   env: { memory },
-  console_host: consoleHost(bytes, memory),
+  console_host: consoleHost(bytes, memory, languageCollation(environmentLanguage(process.env))),
 });
 process.exitCode = wasi.start(instance);

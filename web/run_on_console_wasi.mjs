@@ -6,6 +6,7 @@ import { fstatSync, readSync, writeSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 
 import { consoleHost } from './page/console_host.mjs';
+import { environmentLanguage, languageCollation } from './page/host_collation.mjs';
 import { consoleWasi, runToEnd } from './page/console_wasi.mjs';
 
 const path = process.argv[2];
@@ -41,6 +42,6 @@ const module = await WebAssembly.compile(bytes);
 const instance = await WebAssembly.instantiate(module, {
   wasi_snapshot_preview1: wasi,
   env: { memory },
-  console_host: consoleHost(bytes, memory),
+  console_host: consoleHost(bytes, memory, languageCollation(environmentLanguage(process.env))),
 });
 process.exitCode = runToEnd(instance);

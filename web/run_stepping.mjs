@@ -7,6 +7,7 @@ import { readFile } from 'node:fs/promises';
 import { WASI } from 'node:wasi';
 
 import { consoleHost } from './page/console_host.mjs';
+import { environmentLanguage, languageCollation } from './page/host_collation.mjs';
 import { stepHost } from './page/step_host.mjs';
 
 const path = process.argv[2];
@@ -19,7 +20,7 @@ const module = await WebAssembly.compile(bytes);
 const instance = await WebAssembly.instantiate(module, {
   ...wasi.getImportObject(),
   env: { memory },
-  console_host: consoleHost(bytes, memory),
+  console_host: consoleHost(bytes, memory, languageCollation(environmentLanguage(process.env))),
   console_step: stepHost(memory, table).imports,
 });
 process.exitCode = wasi.start(instance);

@@ -19,7 +19,6 @@ class MemoryPlatform final : public Platform {
   void startProcess(TrapHandler, const void*) override {}
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char*, std::int32_t count) override;
-  bool outputIsMultiByteConsole() override { return false; }
   std::string_view errorMessage(std::uint16_t) override { return "benchmark"; }
   std::uint32_t codeLocation(const void*) override { return 0; }
   int callingFrames(const void*, const void**, int) override { return 0; }

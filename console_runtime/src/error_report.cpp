@@ -36,7 +36,7 @@ void writePosition(TextChannel& channel, const SourcePosition& position) {
 
 }  // namespace
 
-void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t number, std::uint32_t location,
+void writeErrorReport(TextChannel& channel, Platform& os, ReportForm form, std::uint16_t number, std::uint32_t location,
                       std::span<const std::uint32_t> frames, const SourcePosition* position) {
   channel.takeIoResult();
   if (form == ReportForm::runtimeError) {
@@ -54,7 +54,7 @@ void writeErrorReport(TextChannel& channel, ReportForm form, std::uint16_t numbe
     channel.writeText(0, exception.className);
     channel.writeText(0, " : ");
     // A failed read is told in the system's own words.
-    channel.writeText(0, exception.message.empty() ? channel.platform().errorMessage(number) : exception.message);
+    channel.writeText(0, exception.message.empty() ? os.errorMessage(number) : exception.message);
     endReportLine(channel);
   }
   channel.writeText(0, "  $");

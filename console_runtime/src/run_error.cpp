@@ -16,7 +16,7 @@ void stopAt(std::uint16_t number, const void* location, const void* frame, const
   std::uint32_t frames[maxFrameLines];
   for (int i = 0; i < count; ++i) frames[i] = os.codeLocation(callOf(returnAddresses[i]));
 
-  writeErrorReport(running.console, running.form, number, os.codeLocation(location),
+  writeErrorReport(running.console, os, running.form, number, os.codeLocation(location),
                    {frames, static_cast<std::size_t>(count)}, position);
   os.exitProcess(running.form == ReportForm::unhandledException ? unhandledExceptionExitCode : number);
   __builtin_unreachable();

@@ -56,11 +56,7 @@ void TextChannel::flush() {
   const int count = fill_;
   fill_ = 0;  // emptied whether the write succeeds or not
   const WriteResult result = os_->write(output_, count);
-  if (result.failed) {
-    ioResult_ = writeFailed;
-  } else if (result.written < count && !os_->outputIsMultiByteConsole()) {
-    ioResult_ = writeFailed;
-  }
+  if (result.failed || result.written < count) ioResult_ = writeFailed;
 }
 
 void TextChannel::writeText(int width, std::string_view text) {

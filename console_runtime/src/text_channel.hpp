@@ -27,9 +27,6 @@ class TextChannel {
  public:
   constexpr explicit TextChannel(Platform& os) : os_(&os) {}
 
-  // The platform behind the channel.
-  Platform& platform() const { return *os_; }
-
   // Output.
   void writeText(int width, std::string_view text);
   void writeInteger(int width, std::int32_t value);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Every address a report prints resolves with the platform's addr2line as
-printed: the location names the check that stopped the program (or, for a
-stop the runtime detects itself, the runtime function where it stopped, and
-a frame line the program's statement), each frame line a function of the
-executable.
+printed: the location names the check that stopped the program, and the
+frame line after it is `main`'s call of the program's own main (for a stop
+the runtime detects itself, the location is the runtime function where it
+stopped, and a frame line the program's statement, followed by that call);
+each frame line is a function of the executable.
 
 Runs the program once (standard input the given bytes, or a directory),
 takes the addresses from its report and asks addr2line where they are: in
@@ -46,31 +47,48 @@ def failures(args):
         statements = [line.strip() for line in source]
     after = next(at for at, line in enumerate(statements) if line.startswith(args.after))
     if args.stop_in:
-        yield from stop_in_runtime(args, places, lines, after + 1)
+        yield from stop_in_runtime(args, places, lines, statements, after + 1)
         return
     check_line = statements.index("checkIO();", after) + 1
     function, place = places[0]
-    file, _, line = place.partition(":")
-    line = line.split(" ")[0]  # "27 (discriminator 1)"
     expected = f"{os.path.basename(args.source)}:{check_line}"
-    if f"{os.path.basename(file)}:{line}" != expected:
+    if source_line(place) != expected:
         yield f"the location ${lines[0].decode()} is {function} at {place}, not the check at {expected}"
+    frames = [(function, source_line(place)) for function, place in places[1:]]
+    if frames[:1] != [main_call(args, statements)]:
+        yield f"the frame line after the location is {frames[:1]}, not {main_call(args, statements)}"
     for address, (function, place) in zip(lines[1:], places[1:]):
         if function == "??":
             yield f"the frame line ${address.decode()} resolves to no function of the executable ({place})"
 
 
-def stop_in_runtime(args, places, lines, statement_line):
+def source_line(place):
+    """"file:line" of addr2line's "folders/file:line (discriminator 1)"."""
+    file, _, line = place.partition(":")
+    return f"{os.path.basename(file)}:{line.split(' ')[0]}"
+
+
+def main_call(args, statements):
+    """The program's `main` and the line where it calls the program's own main."""
+    line = next(at for at, text in enumerate(statements) if text.startswith("int main()")) + 1
+    return ("main", f"{os.path.basename(args.source)}:{line}")
+
+
+def stop_in_runtime(args, places, lines, statements, statement_line):
     """A stop the runtime detects itself (a store beyond the double range):
     the location is in the named runtime function, and a frame line is the
-    program's statement that called into the runtime."""
+    program's statement that called into the runtime, the next one `main`'s
+    call of the program's own main."""
     function, place = places[0]
     if args.stop_in not in function:
         yield f"the location ${lines[0].decode()} is {function} at {place}, not in {args.stop_in}"
     expected = f"{os.path.basename(args.source)}:{statement_line}"
-    frames = [f"{os.path.basename(p.partition(':')[0])}:{p.partition(':')[2].split(' ')[0]}" for _, p in places[1:]]
-    if expected not in frames:
+    frames = [(function, source_line(place)) for function, place in places[1:]]
+    at = next((i for i, (_, line) in enumerate(frames) if line == expected), None)
+    if at is None:
         yield f"no frame line is the statement at {expected}: {frames}"
+    elif frames[at + 1:at + 2] != [main_call(args, statements)]:
+        yield f"the frame line after the statement is {frames[at + 1:at + 2]}, not {main_call(args, statements)}"
     for address, (function, place) in zip(lines[1:], places[1:]):
         if function == "??":
             yield f"the frame line ${address.decode()} resolves to no function of the executable ({place})"

@@ -12,8 +12,8 @@ import re
 import sys
 
 RELEASE = re.compile(r"^## (\d+\.\d+\.\d+) \((\d{4}-\d\d-\d\d \d\d:\d\d)\)$", re.M)
-# console-programs-1.2.0-windows-x86.zip, console-programs_1.2.0_amd64.deb, ...
-RELEASE_FILE = re.compile(r"console-(?:programs|runtime)[a-z-]*[-_](\d+\.\d+\.\d+)[-_][\w.-]*")
+# console-programs-1.2.0-windows-x86.zip, console-programs_1.2.0_amd64.deb, console-page-1.2.0/, ...
+RELEASE_FILE = re.compile(r"console-(?:programs|runtime|page)[a-z-]*[-_](\d+\.\d+\.\d+)(?!\.?\d)[\w.-]*")
 
 
 def main():

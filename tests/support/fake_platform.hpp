@@ -43,7 +43,6 @@ class FakePlatform final : public Platform {
   void startProcess(TrapHandler, const void*) override { ++starts; }
   FetchResult fetch(char* buffer, std::int32_t capacity) override;
   WriteResult write(const char* bytes, std::int32_t count) override;
-  bool outputIsMultiByteConsole() override { return multiByteConsole; }
   std::string_view errorMessage(std::uint16_t number) override;
   std::uint32_t codeLocation(const void* address) override;
   int callingFrames(const void*, const void** out, int max) override;
@@ -55,8 +54,7 @@ class FakePlatform final : public Platform {
   std::string output;  // everything written
   std::vector<std::string> writes;
   bool failWrites = false;
-  int shortWriteBy = 0;  // the system writes this many bytes fewer
-  bool multiByteConsole = false;
+  int shortWriteBy = 0;                                        // the system writes this many bytes fewer
   std::uint32_t location = 0x0040ABCD;                         // where any code address is that is not a frame's call
   std::vector<std::uintptr_t> frames{0x00401234, 0x00405678};  // return addresses
 };

@@ -37,7 +37,8 @@ int strcollSign(std::string_view a, std::string_view b) { return sign(strcollOrd
 // its own.
 class Locale {
  public:
-  explicit Locale(const char* name) : installed_(std::setlocale(LC_COLLATE, name) != nullptr) {
+  explicit Locale(const char* name)
+      : installed_(std::setlocale(LC_COLLATE, name) != nullptr), byteOrder_(std::strcmp(name, "C") == 0) {
     if (installed_) loaded_ = collation_.load() && reference_.load();
   }
   ~Locale() { std::setlocale(LC_COLLATE, "C"); }
@@ -53,7 +54,11 @@ class Locale {
     ASSERT_TRUE(order.has_value());
     const int reference = reference_.order(a, b);
     ASSERT_EQ(*order, reference) << locale << ", fast against reference: " << hex(a) << " | " << hex(b);
-    ASSERT_EQ(reference, strcollOrder(a, b)) << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
+    // In byte order strcoll is strcmp, whose value only its sign promises
+    // (the C library of ARM64 gives other magnitudes than x86's).
+    const int strcolls = byteOrder_ ? sign(strcollOrder(a, b)) : strcollOrder(a, b);
+    ASSERT_EQ(byteOrder_ ? sign(reference) : reference, strcolls)
+        << locale << ", reference against strcoll: " << hex(a) << " | " << hex(b);
   }
 
  private:
@@ -74,6 +79,7 @@ class Locale {
   TableCollation collation_;
   ReferenceCollation reference_;
   bool installed_;
+  bool byteOrder_;
   bool loaded_ = false;
 };
 
@@ -174,6 +180,14 @@ const Alphabet gb18030 = [] {
                           "\x81\x32\xfa\x33\x81\x32\xf3\x37\x81\x32\xf5\x32"});
   return alphabet;
 }();
+// The tests' own locale: a sequence of nine bytes and ones that begin like
+// it, an element that weighs at the backward level only ("." and the
+// acute), an expansion, and digits of another rule set, where "2" weighs
+// nothing at the second level.
+const Alphabet shapes{{" ", "-", ".", "\xc2\xb7", "\xcc\x81", "2", "1"},
+                      {"a", "A", "c", "ch", "e", "\xc3\xa9", "h", "l", "l\xc2\xb7l", "n", "q", "s", "u", "sequences",
+                       "sequence", "seq", "\xc3\xa6"},
+                      ""};
 
 struct LocaleCase {
   const char* name;
@@ -181,11 +195,11 @@ struct LocaleCase {
 };
 
 const LocaleCase locales[] = {
-    {"en_US.UTF-8", utf8},        {"fr_CA.UTF-8", utf8},        {"cs_CZ.UTF-8", utf8},
-    {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},        {"de_DE.ISO-8859-1", latin1},
-    {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts}, {"dz_BT.UTF-8", utf8Scripts},
-    {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts}, {"el_GR.UTF-8", utf8Scripts},
-    {"ar_EG.UTF-8", utf8Scripts},
+    {"en_US.UTF-8", utf8},        {"fr_CA.UTF-8", utf8},         {"cs_CZ.UTF-8", utf8},
+    {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},         {"de_DE.ISO-8859-1", latin1},
+    {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts},  {"dz_BT.UTF-8", utf8Scripts},
+    {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts},  {"el_GR.UTF-8", utf8Scripts},
+    {"ar_EG.UTF-8", utf8Scripts}, {"test_shapes.UTF-8", shapes},
 };
 
 // Texts as the ways a comparison goes wrong call for them: short ones, a
@@ -292,6 +306,17 @@ TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
     ASSERT_TRUE(collating.loaded()) << locale.name;
     EXPECT_TRUE(console_runtime::ordersAsStrcoll(collating.collation())) << locale.name;
   }
+}
+
+// Positions compared at a level read backward: no installed locale does,
+// and the walk counts positions at forward levels only.
+TEST(TableCollation, TablesThatComparePositionsAtABackwardLevelAreNotUsed) {
+  Locale collating{"test_backward_positions.UTF-8"};
+  if (!collating.installed()) {
+    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "the tests' own locale is not there";
+    GTEST_SKIP() << "the tests' own locale is not there";
+  }
+  EXPECT_FALSE(collating.collation().load());
 }
 
 // strcoll's own signs, for what a textbook reading of the algorithm gets
@@ -468,6 +493,35 @@ TEST(TableCollation, GivesStrcollsOrderWhereTheCommonStartEndsInsideARun) {
       }
       if (testing::Test::HasFatalFailure()) return;
     }
+  }
+}
+
+// A long stretch weightless at the first two levels, found at the first,
+// that the second reads forward where it starts but backward further on:
+// of the tests' own locale's apostrophe (forward there) and blank, after
+// starts that differ (else the common start passes over it) and before
+// ends of every kind, where the run after it is read from the re-read
+// start inside it.
+TEST(TableCollation, GivesStrcollsOrderWhereAStretchIsPartlyBackwardAtALaterLevel) {
+  Locale collating{"test_shapes.UTF-8"};
+  if (!collating.installed()) GTEST_SKIP() << "the tests' own locale is not there";
+  std::mt19937 random(3);
+  for (int round = 0; round < 2; ++round) {
+    std::string stretch = "''";  // the second starts the stretch found at the first level
+    while (stretch.size() < 300) stretch += random() % 3 == 0 ? "'" : " ";
+    const std::string starts[] = {"", "'", " ", "-"};
+    // A letter read backward at the second level ends the stretch at the
+    // first and begins a run at the second.
+    const std::string ends[] = {"", "b", "'b", "-b", "--b", "-.-b", "a", "ab", "a-b", "a-.-b", "a - b", "aa-.b"};
+    for (const std::string& startA : starts) {
+      for (const std::string& startB : starts) {
+        for (const std::string& endA : ends) {
+          for (const std::string& endB : ends)
+            collating.expectStrcollsOrder(startA + stretch + endA, startB + stretch + endB, "test_shapes.UTF-8");
+        }
+      }
+    }
+    if (testing::Test::HasFatalFailure()) return;
   }
 }
 

@@ -104,17 +104,33 @@ TEST(ReadLine, FindsEachLineEndWhereverItStandsAndBehindWhateverBytes) {
   }
 }
 
-TEST(ReadLineBounded, KeepsThe255FirstCharactersAndSkipLineDiscardsTheRest) {
-  for (const Delivery delivery : everyDelivery) {
-    FakePlatform os;
-    os.input = delivered(delivery, std::string(255, 'a') + std::string(45, 'b') + "\r\nHall\r\n");
-    TextChannel channel{os};
-    BoundedText text;
-    channel.readLine(text);
-    EXPECT_EQ(text.view(), std::string(255, 'a'));
-    channel.skipLine();
-    channel.readLine(text);
-    EXPECT_EQ(text.view(), "Hall");
+// Two bounded reads, with or without skipLine between them: a read takes at
+// most 255 bytes, and what it leaves is the next read's.
+struct BoundedCase {
+  const char* name;
+  bool skipBetween;
+  std::string second;
+};
+
+const BoundedCase boundedCases[] = {
+    {"SkipLineDiscardsTheRest", true, "Hall"},
+    {"TheNextReadTakesTheRest", false, std::string(45, 'b')},
+};
+
+TEST(ReadLineBounded, KeepsThe255FirstCharacters) {
+  for (const BoundedCase& c : boundedCases) {
+    for (const Delivery delivery : everyDelivery) {
+      SCOPED_TRACE(std::string(c.name) + " " + nameOf(delivery));
+      FakePlatform os;
+      os.input = delivered(delivery, std::string(255, 'a') + std::string(45, 'b') + "\r\nHall\r\n");
+      TextChannel channel{os};
+      BoundedText text;
+      channel.readLine(text);
+      EXPECT_EQ(text.view(), std::string(255, 'a'));
+      if (c.skipBetween) channel.skipLine();
+      channel.readLine(text);
+      EXPECT_EQ(text.view(), c.second);
+    }
   }
 }
 
@@ -224,16 +240,6 @@ TEST(Failures, WhatALongWriteHoldsAfterAFailedFlushIsDropped) {
   channel.writeText(0, "Runtime error");
   channel.endLine();
   EXPECT_EQ(os.output, "Runtime error\r\n");
-}
-
-TEST(Failures, AShortWriteToAMultiByteConsoleCountsAsComplete) {
-  FakePlatform os;
-  os.shortWriteBy = 1;
-  os.multiByteConsole = true;
-  TextChannel channel{os};
-  channel.writeText(0, "Hall");
-  channel.endLine();
-  EXPECT_EQ(channel.ioResult(), 0);
 }
 
 struct WriteCase {

@@ -1,8 +1,11 @@
-// The host's part of a console program built for WebAssembly: the one import
-// the runtime asks of it, console_host.stack, which gives the calls in
-// progress (a report's location and its callers' frames) as code-section
-// offsets of their calls, the addresses llvm-addr2line takes for a module.
-// Shared by the node runner and the browser page.
+// The host's part of a console program built for WebAssembly: the imports
+// the runtime asks of it. console_host.stack gives the calls in progress (a
+// report's location and its callers' frames) as code-section offsets of
+// their calls, the addresses llvm-addr2line takes for a module;
+// console_host.collate compares two texts in the user's collation
+// (host_collation.mjs). Shared by the node runner and the browser page.
+
+import { languageCollation } from './host_collation.mjs';
 
 // Where the code section's contents begin in the module's bytes: the offsets
 // the host's stack trace gives count from the module's start.
@@ -25,10 +28,15 @@ export function codeSectionStart(bytes) {
   throw new Error('the module has no code section');
 }
 
-// The imports of module console_host, for a module whose memory is `memory`.
-export function consoleHost(bytes, memory) {
+// The imports of module console_host, for a module whose memory is
+// `memory`; `compare` orders two texts' bytes (-1, 0 or 1), byte order
+// unless given.
+export function consoleHost(bytes, memory, compare = languageCollation(null)) {
   const codeStart = codeSectionStart(bytes);
   return {
+    collate(a, aLength, b, bLength) {
+      return compare(new Uint8Array(memory.buffer, a, aLength), new Uint8Array(memory.buffer, b, bLength));
+    },
     stack(out, max) {
       const limit = Error.stackTraceLimit;
       Error.stackTraceLimit = Infinity;

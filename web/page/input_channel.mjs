@@ -34,6 +34,7 @@ export class PageInput {
     this.lines = [];
     this.ended = false;
     this.wanted = 0;  // the size of the read that waits, 0 for none
+    this.onGiven = null;  // told the bytes each read is given
   }
 
   // A read waits for up to `wanted` bytes.
@@ -71,5 +72,6 @@ export class PageInput {
     Atomics.store(control, state, answered);
     Atomics.notify(control, state);
     this.wanted = 0;
+    this.onGiven?.(given);
   }
 }

@@ -14,9 +14,15 @@ const bodiless = new Set([101, 103, 204, 205, 304]);
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
+// Isolation is a property of documents and workers: only their responses
+// need the headers. Every other file the browser fetches as it would
+// without a service worker, with no detour through this one.
+const isolatedKinds = new Set(['document', 'iframe', 'worker', 'sharedworker']);
+
 self.addEventListener('fetch', (event) => {
-  if (new URL(event.request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(event.request).then(isolated));
+  const request = event.request;
+  if (!isolatedKinds.has(request.destination) || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(fetch(request).then(isolated));
 });
 
 function isolated(response) {

@@ -88,8 +88,9 @@ export function stepHost(memory, table, { channel = null, pause = () => {} } = {
           return;
         }
         if (!shouldPause(words, table, memory, state, number)) return;
-        pause({ ...readPause(memory, table, state, globals), step: number });
+        // Paused before the page hears of it: its answer may come at once.
         Atomics.store(words, word.state, paused);
+        pause({ ...readPause(memory, table, state, globals), step: number });
         while (Atomics.load(words, word.state) === paused) Atomics.wait(words, word.state, paused);
         Atomics.store(words, word.state, running);
       },

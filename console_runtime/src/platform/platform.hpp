@@ -18,7 +18,8 @@ struct FetchResult {
   std::uint16_t error = 0;
 };
 
-// What one system write did: `written` bytes, or a failure.
+// What one system write did: `written` bytes (fewer than asked for, the
+// channel counts as a failure), or a failure.
 struct WriteResult {
   std::int32_t written = 0;
   bool failed = false;
@@ -37,10 +38,6 @@ class Platform {
 
   // One write of `count` bytes to standard output.
   virtual WriteResult write(const char* bytes, std::int32_t count) = 0;
-
-  // A console with a multi-byte output code page reports short writes
-  // that are complete.
-  virtual bool outputIsMultiByteConsole() = 0;
 
   // The system's own words for a failure number from fetch.
   virtual std::string_view errorMessage(std::uint16_t number) = 0;

@@ -37,24 +37,20 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
     switch (phase_) {
       case Phase::reading: {
         // Short runs that deliver nothing with a weight, one after the
-        // other, with the walk's place kept here.
+        // other, with the walk's place kept here (at a level read backward,
+        // where no position counts).
         std::size_t at = at_, reread = reread_;
-        std::uint64_t weightless = weightless_;
         ShortRun run;
         while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
-          weightless += 1 + runListFrom(run.end - at, true);
           at = reread = run.after;
           if (run.terminator[0] != 0) {
             at_ = reread_ = at;
-            weight = {run.terminator + 1, run.terminator[0], weightless + 1};
-            weightless_ = 0;
+            weight = {run.terminator + 1, run.terminator[0], 1};
             return true;
           }
-          ++weightless;
         }
         at_ = at;
         reread_ = reread;
-        weightless_ = weightless;
         if (atEnd(at_)) {
           phase_ = Phase::done;
           return false;
@@ -78,9 +74,7 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
       }
       case Phase::runEnd:
         phase_ = Phase::runBack;
-        if (!anyWeight_) {
-          // Weightless throughout: only the number delivered counts.
-          weightless_ += 1 + next_;
+        if (!anyWeight_) {  // weightless throughout
           next_ = 0;
           break;
         }
@@ -349,14 +343,16 @@ void LevelWalk::checkpointsUpTo(std::size_t index) {
   for (std::size_t earlier = 0; earlier < index; earlier += stride_) checkpoint(earlier, reread_ + earlier);
 }
 
-// Every stride_th element of the list gets one; when they are all taken,
-// every other one is given up and the stride doubles.
-void LevelWalk::addCheckpoint(std::size_t index, std::size_t at) {
+// Every stride_th element of the list gets one, in order; when they are
+// all taken, every other one is given up and the stride doubles. The room
+// is full only at the element after the last that has one, whose number is
+// then a multiple of the doubled stride: it still gets its own. (Where a
+// stretch's are left out, no block is decoded.)
+void LevelWalk::addCheckpoint(std::size_t at) {
   if (checkpoints_ == checkpointRoom) {
     for (std::size_t kept = 0; kept < checkpointRoom / 2; ++kept) checkpointAt_[kept] = checkpointAt_[2 * kept];
     checkpoints_ = checkpointRoom / 2;
     stride_ *= 2;
-    if ((index & (stride_ - 1)) != 0) return;
   }
   checkpointAt_[checkpoints_++] = at;
 }

@@ -20,70 +20,76 @@ bool before(const ListIndex::Entry& a, const ListIndex::Entry& b) {
 }  // namespace
 
 void ListIndex::release() {
-  std::free(nodes_);
-  std::free(children_);
-  nodes_ = nullptr;
-  children_ = nullptr;
-  nodeCount_ = childCount_ = 0;
+  std::free(prefixes_);
+  std::free(signatures_);
+  prefixes_ = nullptr;
+  signatures_ = nullptr;
+  root_ = {};
+  prefixCount_ = signatureCount_ = 0;
 }
 
 bool ListIndex::build(Entry* entries, std::size_t count, CollationElement alone) {
   release();
   std::sort(entries, entries + count, before);
-  nodeCount_ = 1;
   measure(entries, 0, count, 0);
-  nodes_ = static_cast<Node*>(std::calloc(nodeCount_, sizeof(Node)));
-  // One child at least, so that a trie of a root alone has a table too.
-  children_ = static_cast<std::uint32_t*>(std::calloc(childCount_ + 1, sizeof(std::uint32_t)));
-  if (nodes_ == nullptr || children_ == nullptr) {
+  // One at least, so that a trie of a root alone is built too.
+  prefixes_ = static_cast<Prefix*>(std::calloc(prefixCount_ + 1, sizeof(Prefix)));
+  signatures_ = static_cast<std::uint64_t*>(std::calloc(mostSignatures, sizeof(std::uint64_t)));
+  const std::size_t prefixes = prefixCount_;
+  prefixCount_ = 0;
+  if (prefixes_ == nullptr || signatures_ == nullptr || !fill(root_, entries, 0, count, 0) ||
+      prefixCount_ != prefixes) {
     release();
     return false;
   }
   alone_ = alone;
-  const std::size_t nodes = nodeCount_, children = childCount_;
-  nodeCount_ = 1;
-  childCount_ = 0;
-  fill(0, entries, 0, count, 0);
-  return nodeCount_ == nodes && childCount_ == children;
+  return true;
 }
 
-// The sizes `fill` lays out: the entries from `from` to `to` share their
-// first `depth` bytes and have a node; one node per further prefix, and per
-// node a child for each byte from its children's lowest to their highest.
+// How many prefixes `fill` lays out: the entries from `from` to `to` share
+// their first `depth` bytes; their prefix has a place for each byte from
+// the lowest that follows it to the highest.
 void ListIndex::measure(const Entry* entries, std::size_t from, std::size_t to, unsigned depth) {
   while (from < to && entries[from].length == depth) ++from;
   if (from == to) return;
-  childCount_ += 1u + entries[to - 1].bytes[depth] - entries[from].bytes[depth];
+  prefixCount_ += 1u + entries[to - 1].bytes[depth] - entries[from].bytes[depth];
   for (std::size_t group = from; group < to;) {
     std::size_t next = group + 1;
     while (next < to && entries[next].bytes[depth] == entries[group].bytes[depth]) ++next;
-    ++nodeCount_;
     measure(entries, group, next, depth + 1);
     group = next;
   }
 }
 
-void ListIndex::fill(std::uint32_t node, const Entry* entries, std::size_t from, std::size_t to, unsigned depth) {
+// False when the entries have more distinct signatures than a prefix holds.
+bool ListIndex::fill(Prefix& prefix, const Entry* entries, std::size_t from, std::size_t to, unsigned depth) {
+  prefix.kind = Prefix::start;
   if (from < to && entries[from].length == depth) {
-    nodes_[node].ends = true;
-    nodes_[node].value = entries[from].element.value;
-    nodes_[node].signature = entries[from].element.signature;
+    const std::uint64_t signature = entries[from].element.signature;
+    std::size_t index = 0;
+    while (index < signatureCount_ && signatures_[index] != signature) ++index;
+    if (index == mostSignatures) return false;
+    if (index == signatureCount_) signatures_[signatureCount_++] = signature;
+    prefix.kind = Prefix::sequence;
+    prefix.value = entries[from].element.value;
+    prefix.signature = static_cast<std::uint16_t>(index);
   }
   while (from < to && entries[from].length == depth) ++from;
-  if (from == to) return;
+  if (from == to) return true;
   const unsigned char low = entries[from].bytes[depth];
-  nodes_[node].low = low;
-  nodes_[node].count = static_cast<std::uint16_t>(1u + entries[to - 1].bytes[depth] - low);
-  nodes_[node].firstChild = static_cast<std::uint32_t>(childCount_);
-  childCount_ += nodes_[node].count;
+  prefix.low = low;
+  prefix.count = static_cast<std::uint16_t>(1u + entries[to - 1].bytes[depth] - low);
+  prefix.firstNext = static_cast<std::uint32_t>(prefixCount_);
+  prefixCount_ += prefix.count;
+  const std::uint32_t firstNext = prefix.firstNext;
   for (std::size_t group = from; group < to;) {
     std::size_t next = group + 1;
     while (next < to && entries[next].bytes[depth] == entries[group].bytes[depth]) ++next;
-    const auto child = static_cast<std::uint32_t>(nodeCount_++);
-    children_[nodes_[node].firstChild + (entries[group].bytes[depth] - low)] = child;
-    fill(child, entries, group, next, depth + 1);
+    if (!fill(prefixes_[firstNext + (entries[group].bytes[depth] - low)], entries, group, next, depth + 1))
+      return false;
     group = next;
   }
+  return true;
 }
 
 }  // namespace console_runtime

@@ -34,48 +34,50 @@ class ListIndex {
   // them matches is (an element of the first byte alone). The entries are
   // sorted in place. False without room for the trie; nothing is kept then.
   bool build(Entry* entries, std::size_t count, CollationElement alone);
-  bool built() const { return nodes_ != nullptr; }
+  bool built() const { return prefixes_ != nullptr; }
   void release();
 
   // The longest sequence of the list at `at` (its first byte the list's),
   // never reaching past `end` or a NUL.
   CollationElement find(const unsigned char* at, const unsigned char* end) const {
     CollationElement found = alone_;
-    const Node* node = nodes_;
+    const Prefix* prefix = &root_;
     for (const unsigned char* next = at + 1; next < end;) {
-      // A NUL is below every node's lowest byte: no sequence holds one.
-      const auto slot = static_cast<unsigned>(*next - node->low);
-      if (slot >= node->count) break;
-      const std::uint32_t child = children_[node->firstChild + slot];
-      if (child == 0) break;
-      node = nodes_ + child;
+      // A NUL is below every prefix's lowest next byte: no sequence holds one.
+      const auto slot = static_cast<unsigned>(*next - prefix->low);
+      if (slot >= prefix->count) break;
+      prefix = prefixes_ + prefix->firstNext + slot;
+      if (prefix->kind == Prefix::none) break;
       ++next;
-      if (node->ends) found = {node->value, static_cast<std::uint32_t>(next - at), node->signature};
+      if (prefix->kind == Prefix::sequence)
+        found = {prefix->value, static_cast<std::uint32_t>(next - at), signatures_[prefix->signature]};
     }
     return found;
   }
 
-  // What the trie takes, in bytes.
-  std::size_t memory() const { return nodeCount_ * sizeof(Node) + childCount_ * sizeof(std::uint32_t); }
-
  private:
-  // A prefix of some sequence: whether a sequence ends there, and its
-  // children by their next byte, from `low` on.
-  struct Node {
-    std::uint64_t signature;
+  // The start of some sequence, found by its last byte among those of the
+  // prefix before it: whether it is a sequence itself, and where the
+  // prefixes one byte longer are, by their last byte from `low` on. All a
+  // step needs in one place.
+  struct Prefix {
+    static constexpr unsigned char none = 0, start = 1, sequence = 2;
     std::int32_t value;
-    std::uint32_t firstChild;
+    std::uint32_t firstNext;
     std::uint16_t count;
+    std::uint16_t signature;  // its place in signatures_
     unsigned char low;
-    bool ends;
+    unsigned char kind;
   };
+  static constexpr std::size_t mostSignatures = 256;
 
   void measure(const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
-  void fill(std::uint32_t node, const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
+  bool fill(Prefix& prefix, const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
 
-  Node* nodes_ = nullptr;  // the root first; child 0 is none
-  std::uint32_t* children_ = nullptr;
-  std::size_t nodeCount_ = 0, childCount_ = 0;
+  Prefix root_ = {};
+  Prefix* prefixes_ = nullptr;
+  std::uint64_t* signatures_ = nullptr;  // the few distinct ones
+  std::size_t prefixCount_ = 0, signatureCount_ = 0;
   CollationElement alone_ = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,9 @@ constexpr std::size_t mostRecords = std::size_t{1} << 20;
 constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 // Beyond this many sequences a list is searched rather than indexed.
 constexpr std::size_t mostIndexed = std::size_t{1} << 20;
+// What putting a sequence in a trie costs, in records read by a search:
+// a list is indexed once its searches have cost as much as that would.
+constexpr std::size_t indexCost = 32;
 
 }  // namespace
 
@@ -71,6 +75,7 @@ void LocaleTables::release() {
   for (unsigned byte = 0; byte < 256; ++byte) {
     lists_[byte].release();
     indexTried_[byte] = false;
+    searched_[byte] = 0;
   }
   std::free(byteElements_);
   byteElements_ = nullptr;
@@ -134,27 +139,46 @@ bool LocaleTables::load(locale_t locale) {
 }
 
 // Every list read once: that it ends, that its ranges are what is read
-// here, and how far its matches reach.
+// here, and how far its matches reach; and that no level where a rule set
+// compares positions is read backward by any, which no locale seen does:
+// positions are then only ever compared at forward levels.
 bool LocaleTables::survey() {
+  std::uint32_t ruleSets = 1;
+  const auto use = [&ruleSets](std::int32_t value) { ruleSets = std::max(ruleSets, ruleSet(value) + 1); };
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::int32_t entry = firstByte_[byte];
     reach_[byte] = 1;
-    if (entry >= 0) continue;
+    if (entry >= 0) {
+      use(entry);
+      continue;
+    }
     unsigned longest = 0;
+    sequences_[byte] = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
     for (std::size_t records = 0;; ++records) {
       if (records == mostRecords) return false;
       const Record record = Record::at(extra_, offset);
       if (record.length > longest) longest = record.length;
       if (record.value >= 0) {
+        use(record.value);
         if (record.length == 0) break;
+        ++sequences_[byte];
       } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
                  record.high() - record.low() >= mostInRange) {
         return false;
+      } else {
+        const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
+        for (std::uint64_t i = 0; i <= record.high() - record.low(); ++i) use(load32(indirect_ + 4 * (base + i)));
+        sequences_[byte] += record.high() - record.low() + 1;
       }
       offset += record.size;
     }
     reach_[byte] = static_cast<unsigned short>(1 + longest);
+  }
+  for (unsigned level = 0; level < levels_; ++level) {
+    unsigned char any = 0;
+    for (std::uint32_t set = 0; set < ruleSets; ++set) any |= rules_[set * levels_ + level];
+    if ((any & (backward | position)) == (backward | position)) return false;
   }
   return true;
 }
@@ -183,11 +207,15 @@ std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* 
 }
 
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
-  if (!indexTried_[*at]) {
-    indexTried_[*at] = true;
-    if (index(*at)) return lists_[*at].find(at, end);
+  const unsigned char byte = *at;
+  if (!indexTried_[byte] && searched_[byte] >= indexCost * sequences_[byte]) {
+    indexTried_[byte] = true;
+    if (index(byte)) return lists_[byte].find(at, end);
   }
-  return search(at, end, list);
+  std::size_t read = 0;
+  const CollationElement element = search(at, end, list, &read);
+  searched_[byte] += read;
+  return element;
 }
 
 // The list's sequences, each range's one by one, in a trie: where the list
@@ -249,11 +277,13 @@ bool LocaleTables::index(unsigned char byte) {
   return built;
 }
 
-CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {
+CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
+                                      std::size_t* read) const {
   const unsigned char* const after = at + 1;
   std::size_t offset = list;
   while (true) {
     const Record record = Record::at(extra_, offset);
+    if (read != nullptr) ++*read;
     std::uint64_t bytes;
     if (record.value >= 0) {
       if (record.length == 0) return {record.value, 1, signature(record.value)};

@@ -88,7 +88,9 @@ class LocaleTables {
   static std::uint32_t ruleSet(std::int32_t value) { return (static_cast<std::uint32_t>(value) >> 24) & 0x7F; }
   CollationElement fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list);
   bool index(unsigned char byte);
-  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
+  // `read`, when given, counts the records read.
+  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
+                          std::size_t* read = nullptr) const;
   bool survey();
   std::uint64_t signature(std::int32_t value) const;
   void release();
@@ -101,11 +103,14 @@ class LocaleTables {
   std::int32_t firstByte_[256] = {};
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
-  // Per first byte with a list, its trie, made when the list is first
-  // wanted; a list not indexed, for want of room or being of another form,
-  // is searched.
+  // Per first byte with a list, its trie, made once searching the list has
+  // cost about what making it does (a short comparison wants few of a
+  // list's elements); a list not indexed, for want of room or being of
+  // another form, is searched.
   ListIndex lists_[256];
   bool indexTried_[256] = {};
+  std::size_t sequences_[256] = {};
+  std::size_t searched_[256] = {};
   ByteElement* byteElements_ = nullptr;
 };
 

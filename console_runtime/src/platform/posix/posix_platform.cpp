@@ -18,23 +18,27 @@
 #define CONSOLE_HARDWARE_TRAPS
 #endif
 
-// The linker's marks of where the image starts and its code ends.
-extern "C" const char __executable_start[];
-extern "C" const char __etext[];
+// The linker's marks of where the image that holds the runtime starts (its
+// ELF header, in a program and in a shared library alike) and where its
+// code ends.
+// Hidden: each image's own, never another's by the dynamic linker.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
+extern "C" const char __etext[] __attribute__((visibility("hidden")));
 
 namespace console_runtime {
 
 namespace {
 
-// How far the executable was moved from the address it was linked at: 0 for
-// one linked at a fixed address, its load address for a position-independent
-// one. The runtime links into both kinds, so it asks the image itself: its
-// ELF header stands at __executable_start, and the segment that begins with
-// the file's first byte says where that header was linked. Plain reads of
-// mapped memory, fit for the signal handler's report.
+// How far the image was moved from the address it was linked at: 0 for a
+// program linked at a fixed address, its load address for a
+// position-independent program or a shared library. The runtime links into
+// every kind, so it asks the image itself: its ELF header stands at
+// __ehdr_start, and the segment that begins with the file's first byte says
+// where that header was linked. Plain reads of mapped memory, fit for the
+// signal handler's report.
 std::uintptr_t loadBias() {
-  const auto start = reinterpret_cast<std::uintptr_t>(__executable_start);
-  const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(__executable_start);
+  const auto start = reinterpret_cast<std::uintptr_t>(__ehdr_start);
+  const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(__ehdr_start);
   if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0) return 0;
   const auto* segments = reinterpret_cast<const ElfW(Phdr)*>(start + header->e_phoff);
   for (int i = 0; i < header->e_phnum; ++i) {
@@ -124,8 +128,6 @@ class PosixPlatform final : public Platform {
     });
   }
 
-  bool outputIsMultiByteConsole() override { return false; }
-
   std::string_view errorMessage(std::uint16_t number) override { return std::strerror(number); }
 
   // The address as the executable was linked, which is what addr2line
@@ -135,8 +137,7 @@ class PosixPlatform final : public Platform {
   }
 
   int callingFrames(const void* frame, const void** out, int max) override {
-    const CodeRange code{reinterpret_cast<std::uintptr_t>(__executable_start),
-                         reinterpret_cast<std::uintptr_t>(__etext)};
+    const CodeRange code{reinterpret_cast<std::uintptr_t>(__ehdr_start), reinterpret_cast<std::uintptr_t>(__etext)};
     return walkFrames(frame, outermostFrame_, code, out, max);
   }
 

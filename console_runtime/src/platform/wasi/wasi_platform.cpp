@@ -39,7 +39,6 @@ class WasiPlatform final : public Platform {
       const ssize_t count = ::read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
       if (count >= 0) return {static_cast<std::int32_t>(count), 0};
       if (errno == EINTR || errno == EAGAIN) continue;
-      if (errno == EPIPE) return {0, 0};
       return {0, linuxErrorOf(readError(errno)).number};
     }
   }
@@ -47,8 +46,6 @@ class WasiPlatform final : public Platform {
   WriteResult write(const char* bytes, std::int32_t count) override {
     return writeAll(STDOUT_FILENO, bytes, count, [](int error) { return error == EINTR || error == EAGAIN; });
   }
-
-  bool outputIsMultiByteConsole() override { return false; }
 
   std::string_view errorMessage(std::uint16_t number) override { return linuxMessageOf(number); }
 

@@ -10,6 +10,7 @@
 #include "arithmetic/x87_environment.hpp"
 #include "frames/frame_records.hpp"
 #include "platform/platform.hpp"
+#include "platform/win32/console_writes.hpp"
 
 // The linker's mark of where the image starts: its DOS header.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -93,23 +94,8 @@ class Win32Platform final : public Platform {
   WriteResult write(const char* bytes, std::int32_t count) override {
     DWORD written = 0;
     if (!WriteFile(output(), bytes, static_cast<DWORD>(count), &written, nullptr)) return {0, true};
+    if (static_cast<std::int32_t>(written) < count && toConsoleWithCompleteShortWrites()) return {count, false};
     return {static_cast<std::int32_t>(written), false};
-  }
-
-  bool outputIsMultiByteConsole() override {
-    DWORD mode = 0;
-    if (!GetConsoleMode(output(), &mode)) return false;
-    switch (GetConsoleOutputCP()) {
-      case 1200:   // UTF-16 little endian
-      case 1201:   // UTF-16 big endian
-      case 12000:  // UTF-32 little endian
-      case 12001:  // UTF-32 big endian
-      case 65000:  // UTF-7
-      case 65001:  // UTF-8
-        return true;
-      default:
-        return false;
-    }
   }
 
   std::string_view errorMessage(std::uint16_t number) override { return messageOf(number); }
@@ -137,6 +123,11 @@ class Win32Platform final : public Platform {
   // asked for when first needed.
   HANDLE input() { return input_ ? input_ : GetStdHandle(STD_INPUT_HANDLE); }
   HANDLE output() { return output_ ? output_ : GetStdHandle(STD_OUTPUT_HANDLE); }
+
+  bool toConsoleWithCompleteShortWrites() {
+    DWORD mode = 0;
+    return GetConsoleMode(output(), &mode) && shortWritesAreComplete(GetConsoleOutputCP());
+  }
 
   TrapHandler trapHandler_ = nullptr;
   const void* outermostFrame_ = nullptr;
