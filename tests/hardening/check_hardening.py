@@ -59,8 +59,11 @@ def main():
 
     failed = 0
     for name, differs in checks():
-        print(f"{'FAIL' if differs else 'PASS'} {name}\n{differs}", end="" if differs else "\n")
-        failed += bool(differs)
+        if differs:
+            print(f"FAIL {name}\n{differs}", end="")
+            failed += 1
+        else:
+            print(f"PASS {name}")
     sys.exit(1 if failed else 0)
 
 

@@ -142,6 +142,11 @@ mkdir -p "$shipped/linux" "$shipped/windows"
 for deb in "$debs/console-programs_${version}_amd64.deb" "$debs/console-programs-dbgsym_${version}_amd64.deb"; do
   dpkg-deb -x "$deb" "$shipped/linux"
 done
+echo "== the shipped programs and runtime hardened (tests/hardening/)"
+dpkg-deb -x "$debs/console-runtime-dev_${version}_amd64.deb" "$shipped/runtime"
+python3 tests/hardening/check_hardening.py --dynamic "$shipped"/linux/usr/bin/{bisect_lookup,scan_lookup} \
+  --static "$shipped"/linux/usr/bin/{weekly_sales,array_update,array_highest} \
+  --runtime "$shipped/runtime/usr/lib/x86_64-linux-gnu/libconsole_runtime.a"
 python3 tests/locations/check_locations.py --program "$shipped/linux/usr/bin/weekly_sales" \
   --debug-file "$(debug_file_of "$shipped/linux" "$shipped/linux/usr/bin/weekly_sales")" \
   --source programs/weekly_sales/weekly_sales.cpp --after "readReal(sales[day]);" --lines 1 2 abc --addr2line addr2line

@@ -26,13 +26,14 @@ release_files() {  # folder, umask, time zone, [faketime's offset]
     cd "$source"
     clock=()
     [ -n "${4:-}" ] && clock=(faketime -f "$4")
-    for preset in default windows-x86; do
+    for preset in default windows-x86 wasm32-wasi; do
       "${clock[@]}" cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
       "${clock[@]}" cmake --build --preset "$preset"
     done
     "${clock[@]}" cpack --preset linux
     "${clock[@]}" cpack --preset windows-x86
     "${clock[@]}" cpack --preset windows-x86-runtime
+    "${clock[@]}" cpack --preset page
     # The .deb files from the source package, written beside the tree.
     "${clock[@]}" dpkg-buildpackage -us -uc -b
     cp ../*.deb build/packages/
