@@ -180,6 +180,19 @@ export async function stepScenarios(page, where, fail, { type }) {
   check('Play steps on its own to the end', played >= 20 && text === 'The highest value in the array is 12',
     `${played} pauses drawn, the terminal: ${JSON.stringify(text)}`);
 
+  // Stop while paused: the controls are put away but Back, which returns
+  // to the pause the run stopped at.
+  await startStepping('array_highest');
+  await go('step-step');
+  const beforeStop = await view();
+  await next(() => page.click('#stop'));
+  const afterStop = await page.evaluate(() => ['step-step', 'step-continue', 'step-back']
+    .map((id) => document.getElementById(id).disabled));
+  await go('step-back');
+  const resumed = await view();
+  check('Stop in Step mode leaves Back, to the pause it stopped at', JSON.stringify(afterStop) === '[true,true,false]' &&
+    resumed.line === beforeStop.line && resumed.state === 'paused', `${JSON.stringify(afterStop)}, ${JSON.stringify(resumed)}`);
+
   // A stop with a report marks the line Run marks.
   await page.select('#program', 'weekly_sales');
   await page.click('#run');

@@ -121,6 +121,7 @@ function stop(why) {
   cursorStopped(true);
   spoken.flush();
   if (why) setState('stopped', why);
+  if (why) run.stepping?.ended(why);  // Back still returns to its last pause
 }
 
 // A run of `name`, or with `stepping` (from step_mode.mjs) a stepped run:
