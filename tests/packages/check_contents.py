@@ -167,6 +167,16 @@ def deb_checks(packages, version):
             "" if fields == (name, version, "amd64") else f"  {fields}\n")
     yield "the runtime's .deb holds the libraries in the multiarch folder, the headers below /usr/include/console_runtime", \
         difference(deb_files(development), development_deb())
+    yield "the runtime's .deb installs beside its builds for other architectures (Multi-Arch: same)", (
+        "" if deb_field(development, "Multi-Arch") == "same" else f"  {deb_field(development, 'Multi-Arch')!r}\n")
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["dpkg-deb", "-x", development, folder], check=True)
+        for name in LIBRARIES:
+            sections = subprocess.run(["readelf", "--section-headers", "--wide", os.path.join(folder, "usr", MULTIARCH, name)],
+                                      stdout=subprocess.PIPE, check=True, text=True).stdout
+            debug = sorted(set(re.findall(r"\.debug_\w+", sections)))
+            yield f"{name} in the runtime's .deb holds no debug information", (
+                "" if not debug else f"  {' '.join(debug)}\n")
     depends = deb_field(development, "Depends")
     yield "the runtime's .deb depends on the C and C++ libraries' development files", (
         "" if "libc6-dev" in depends and "libstdc++" in depends else f"  Depends: {depends}\n")
