@@ -294,12 +294,25 @@ class Texts {
   std::string common_;
 };
 
+// The locales CI generates, under CI; the tests' own wherever the build
+// compiled them.
+bool mustBeThere(std::string_view locale) {
+  if (locale.starts_with("test_")) {
+#if defined(TESTS_OWN_LOCALES)
+    return true;
+#else
+    return false;
+#endif
+  }
+  return std::getenv("CI") != nullptr;
+}
+
 TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) {
       // CI generates them all: there a missing one would hide the guard.
-      if (std::getenv("CI") != nullptr) ADD_FAILURE() << locale.name << " is not installed";
+      if (mustBeThere(locale.name)) ADD_FAILURE() << locale.name << " is not installed";
       std::printf("%s is not installed: skipped\n", locale.name);
       continue;
     }
@@ -313,7 +326,7 @@ TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
 TEST(TableCollation, TablesThatComparePositionsAtABackwardLevelAreNotUsed) {
   Locale collating{"test_backward_positions.UTF-8"};
   if (!collating.installed()) {
-    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "the tests' own locale is not there";
+    if (mustBeThere("test_backward_positions.UTF-8")) ADD_FAILURE() << "the tests' own locale is not there";
     GTEST_SKIP() << "the tests' own locale is not there";
   }
   EXPECT_FALSE(collating.collation().load());
