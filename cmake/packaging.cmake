@@ -8,6 +8,7 @@
 # tree in the plain layout (lib/), a prefix that find_package(console_runtime)
 # takes as it is on any distribution, with the programs stripped. The .deb
 # files come from the source package in debian/ (dpkg-buildpackage).
+# WebAssembly: a ZIP of the page (cmake/packaging_page.cmake).
 set(CPACK_PACKAGE_NAME console-programs)
 set(CPACK_PACKAGE_VENDOR "the console_runtime authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Worked examples of array processing: console programs and their runtime")
@@ -15,7 +16,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_COMPONENT_PROGRAMS_DISPLAY_NAME "Programs")
 set(CPACK_COMPONENT_DEVELOPMENT_DISPLAY_NAME "Console runtime for new programs")
 
-if(WIN32)
+if(WASI)
+  include(packaging_page)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

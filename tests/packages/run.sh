@@ -6,9 +6,10 @@
 # each installed runtime (examples/monthly_savings), each checked to the byte.
 #
 # Needs the default and windows-x86 builds (.ci/run makes them first), and
-# root for installing the .deb files, which it removes again. The source
-# package is built from a copy of the tree in build/source-package/, where
-# dpkg-buildpackage writes the .deb files beside it.
+# root for installing the .deb files, which it removes again; it builds the
+# wasm32-wasi preset for the page's ZIP. The source package is built from a
+# copy of the tree in build/source-package/, where dpkg-buildpackage writes
+# the .deb files beside it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -99,6 +100,7 @@ echo "== the archives"
 rm -rf build/packages
 cmake --workflow --preset packages-linux
 cmake --workflow --preset packages-windows-x86
+cmake --workflow --preset packages-page
 
 echo "== the .deb files from the source package: dpkg-buildpackage on a clean copy of the tree"
 debs=build/source-package
@@ -144,6 +146,13 @@ python3 tests/locations/check_locations.py --program "$exe/weekly_sales.exe" --e
 python3 tests/locations/check_locations.py --program "$exe/bisect_lookup.exe" --emulator wine \
   --source programs/bisect_lookup/bisect_lookup.cpp --after "readLine(searchName);" --directory-input \
   --addr2line i686-w64-mingw32-addr2line
+
+echo "== the page's ZIP: the built page, unpacked, works served by a plain static server"
+python3 -m zipfile -e "build/packages/console-page-$version.zip" "$work/web"
+diff <(cd build/wasm32-wasi/page && find . -type f | sort) \
+  <(cd "$work/web/console-page-$version" && find . -type f ! -path ./LICENSE | sort)
+node tests/page/in_browser.mjs --browser chromium --page "$work/web/console-page-$version" \
+  --npm build/wasm32-wasi/npm --modules build/wasm32-wasi/bin --native build/default/bin
 
 echo "== the manual pages render without a warning"
 for page in "$shipped"/linux/usr/share/man/man1/*.1.gz; do

@@ -283,7 +283,15 @@ const LEARNER_CHECKS = {
     await expectRun(page, 'typed while loading', 'bisect_lookup', 'Kimura\n');
   },
 
-  async 'Ctrl-C stops the run and says so'(page) {
+  async 'Ctrl-C stops the run and says so, while it loads and at a prompt'(page) {
+    await page.click('#terminal');
+    await type(page, 'Ki^C');
+    await page.waitFor(() => consolePage.terminalText() !== '', undefined, 5000).catch(() => {});
+    const loading = await page.evaluate(() => ({ state: document.getElementById('status').dataset.state,
+      status: document.getElementById('status').textContent, shown: consolePage.terminalText() }));
+    if (loading.state !== 'stopped' || !loading.status.includes('Ctrl-C') || loading.shown !== '^C') {
+      fail(`Ctrl-C while the program loads: ${JSON.stringify(loading)}`);
+    }
     await start(page, 'bisect_lookup');
     await settled(page);
     await type(page, 'Kim^C');
@@ -452,6 +460,7 @@ const LEARNER_VIEWPORTS = {
 // The checks whose keys must meet a page still loading the phone book
 // programs: their modules' answers are held back.
 const HELD_BACK = new Set(['keys typed while the program loads are kept, and echoed when it reads',
+  'Ctrl-C stops the run and says so, while it loads and at a prompt',
   'a keyboard alone runs a program and leaves the terminal']);
 
 async function learnerChecks(browser, url, where) {

@@ -1,11 +1,13 @@
 // The page's parts that need no browser, under node's test runner: the
 // line discipline, the input handed to the reads, the report's line, the
-// collation the host gives a module, and which files the server gives out.
+// collation the host gives a module, which files the server gives out, and
+// that the page asks at once for every module it will import.
 // CONSOLE_MODULES names the build's modules, for the checks that run one.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { consoleHost } from '../../web/page/console_host.mjs';
 import { consoleWasi, runToEnd } from '../../web/page/console_wasi.mjs';
@@ -166,6 +168,30 @@ test("a report's line is its location's, or the first frame's in the program", (
   const exception = 'An unhandled exception occurred at $00000121 :\r\nEInOutError : Disk Full\r\n' +
     '  $00000121  main, line 39 of weekly_sales.cpp\r\n  $00000505\r\n';
   assert.equal(reportedLine(map, exception), 39);
+});
+
+// The modules `file` imports, and theirs, by path within the page. xterm.js
+// is the build's copy from npm, not in the source folder; its one module
+// imports nothing.
+function importsOf(folder, file, found = new Set()) {
+  for (const [, path] of readFileSync(join(folder, file), 'utf8').matchAll(/^import [^;]* from '\.\/([^']+)';$/gm)) {
+    const inside = join(dirname(file), path);
+    if (found.has(inside)) continue;
+    found.add(inside);
+    if (!inside.startsWith('xterm/')) importsOf(folder, inside, found);
+  }
+  return found;
+}
+
+test("the page's first script asks at once for every module the page and its Worker import", () => {
+  const folder = fileURLToPath(new URL('../../web/page/', import.meta.url));
+  const script = readFileSync(join(folder, 'index.html'), 'utf8');
+  const list = (name) => JSON.parse(new RegExp(`const ${name} = (\\[[^\\]]*\\]);`).exec(script)[1].replace(/'/g, '"'));
+  const modules = list('modules'), workerModules = list('workerModules');
+  const pageImports = [...importsOf(folder, 'page.mjs')];
+  assert.deepEqual(new Set(modules), new Set(pageImports));
+  const workerImports = [...importsOf(folder, 'program_worker.mjs')].filter((module) => !modules.includes(module));
+  assert.deepEqual(new Set(workerModules), new Set(['program_worker.mjs', ...workerImports]));
 });
 
 test("a stop's report read in one line, by its error number or its exception", () => {

@@ -119,6 +119,10 @@ export async function stepScenarios(page, where, fail, { type }) {
     await keys(`${day + 1}.5⏎`);
     const now = await view();
     days.push([before.pointers.sales?.day, now.boxes.sales?.[day]?.value, now.boxes.sales?.[day]?.changed]);
+    if (day === 0) {
+      check('the step after the read is announced with the element that changed',
+        now.live === 'Line 40. Changed: sales[0] = 1.5.', now.live);
+    }
     if (day < 6) await go('step-continue');
   }
   check('weekly_sales fills sales day by day, day drawn over it',
@@ -151,6 +155,43 @@ export async function stepScenarios(page, where, fail, { type }) {
     inModify.pointers.values?.index === 4 && changed.boxes.numbers?.[4]?.value === '1949' &&
     changed.boxes.numbers?.[4]?.changed === true, `${JSON.stringify(inModify)} then ${JSON.stringify(changed)}`);
   await mark(48);
+
+  // The checks: a marked checkIO line is passed over until the checks are
+  // steps of their own. Then Play to the end at the fast speed.
+  await startStepping('array_highest');
+  await mark(25);
+  await go('step-continue');
+  const hidden = await page.evaluate(() => document.getElementById('status').dataset.state);
+  await go('step-back');
+  await page.click('#step-checks');
+  await go('step-continue');
+  const atCheck = await view();
+  check('a check is a step of its own only when the checks are shown', hidden === 'ended' && atCheck.line === 25,
+    `${hidden}, then line ${atCheck.line}`);
+  await page.click('#step-checks');
+  await mark(25);
+  await page.select('#step-speed', '120');
+  await next(() => page.click('#step'));  // from the start
+  const before = Number(await page.evaluate(() => document.getElementById('stepping').dataset.shown));
+  await page.click('#step-play');
+  await page.waitFor(() => document.getElementById('status').dataset.state === 'ended', undefined, 60000);
+  const played = Number(await page.evaluate(() => document.getElementById('stepping').dataset.shown)) - before;
+  const text = await page.evaluate(() => consolePage.terminalText());
+  check('Play steps on its own to the end', played >= 20 && text === 'The highest value in the array is 12',
+    `${played} pauses drawn, the terminal: ${JSON.stringify(text)}`);
+
+  // Stop while paused: the controls are put away but Back, which returns
+  // to the pause the run stopped at.
+  await startStepping('array_highest');
+  await go('step-step');
+  const beforeStop = await view();
+  await next(() => page.click('#stop'));
+  const afterStop = await page.evaluate(() => ['step-step', 'step-continue', 'step-back']
+    .map((id) => document.getElementById(id).disabled));
+  await go('step-back');
+  const resumed = await view();
+  check('Stop in Step mode leaves Back, to the pause it stopped at', JSON.stringify(afterStop) === '[true,true,false]' &&
+    resumed.line === beforeStop.line && resumed.state === 'paused', `${JSON.stringify(afterStop)}, ${JSON.stringify(resumed)}`);
 
   // A stop with a report marks the line Run marks.
   await page.select('#program', 'weekly_sales');

@@ -114,6 +114,29 @@ test('array_highest has highest beside values and index under it', async () => {
   assert.deepEqual(highs, [8, 8, 8, 12, 12]);
 });
 
+test('statements of the house style the programs do not hold step as they run', async () => {
+  const { pauses, table, output, exit } = await stepThrough('constructs', '');
+  assert.deepEqual([output, exit], ['1\r\n', 0]);
+  const source = readFileSync(new URL('../stepping/constructs.cpp', import.meta.url), 'utf8').split('\n');
+  const at = (start, from = 0) => source.findIndex((line, i) => i >= from && line.trim().startsWith(start)) + 1;
+  const [inner, outer] = [at('for (std::int16_t j'), at('for (std::int16_t i')];
+  const innerLoop = [inner, ...[0, 1].flatMap(() => [inner, inner, inner]), inner];  // start; test, body, step twice; test
+  const outerRounds = [0, 1, 2].flatMap(() => [outer, ...innerLoop, outer]);  // test, the inner loop, step
+  const main = at('void main');
+  const expected = [at('int main'), at('startProgram'), at('total = 0'), outer, ...outerRounds, outer,
+    at('std::int16_t k = 2'), ...Array(5).fill(at('while')), at('std::int16_t k = 9'), at('total = total + k'),
+    at('if (total'), at('writeInteger'), at('if (value < 0)'), at('else if'), at('return 1'), at('checkIO', main),
+    at('endLine'), at('checkIO', at('endLine')), at('endProgram')];
+  assert.deepEqual(pauses.map((pause) => pause.line), expected);
+  const ks = (line) => {
+    const pause = pauses.find((p) => p.line === at(line));
+    return [...pause.frames.at(-1).variables].filter(([id]) => table.variables[id].name === 'k').map(([, v]) => v.value);
+  };
+  assert.deepEqual([ks('total = total + k'), ks('if (total')], [[9], [0]]);  // the block's own k, then the one it hid
+  assert.deepEqual(table.arrays[id(table, 'grid')].pointers, [id(table, 'i', procedure(table, 'main'))]);
+  assert.equal(valueOf(table, pauses.find((p) => p.line === at('return 1')), 'value').value, 39);
+});
+
 test('every step the page can pause at has a line of the source, and the checks are marked', async () => {
   for (const name of ['bisect_lookup', 'scan_lookup', 'weekly_sales', 'array_update', 'array_highest']) {
     const table = JSON.parse(readFileSync(join(modules, `${name}_stepping.steps.json`), 'utf8'));

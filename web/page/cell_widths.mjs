@@ -26,7 +26,8 @@ export function textColumns(text) {
 }
 
 // The widths as xterm.js takes a Unicode version: a character of no width
-// joins the cell before it.
+// joins the cell before it. Its properties come packed as xterm.js packs
+// them: the width times two, plus one for a character that joins.
 export const cellWidths = {
   version: 'console-page',
   wcwidth: columns,

@@ -11,8 +11,8 @@ const isolation = {
 // Responses that may not have a body.
 const bodiless = new Set([101, 103, 204, 205, 304]);
 
+// Active at once: the page that installs it loads itself again, through it.
 self.addEventListener('install', () => self.skipWaiting());
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
 // Isolation is a property of documents and workers: only their responses
 // need the headers. Every other file the browser fetches as it would

@@ -121,6 +121,7 @@ function stop(why) {
   cursorStopped(true);
   spoken.flush();
   if (why) setState('stopped', why);
+  if (why) run.stepping?.ended(why);  // Back still returns to its last pause
 }
 
 // A run of `name`, or with `stepping` (from step_mode.mjs) a stepped run:
@@ -284,8 +285,12 @@ terminal.onData((keys) => {
   const run = current;
   if (!run || run.over) return;
   if (run.early === null) type(run, keys);
-  else if (keys.includes('\x03')) stop(`${run.name} stopped by Ctrl-C`);
-  else run.early += keys;
+  else if (keys.includes('\x03')) {
+    terminal.write('^C\r\n');
+    stop(`${run.name} stopped by Ctrl-C`);
+  } else {
+    run.early += keys;
+  }
 });
 
 // Tab belongs to the program; Esc and then Tab (or Shift-Tab) leaves the
@@ -321,9 +326,7 @@ function runChosen(event) {
 async function start() {
   // The page's first script says why it cannot run, or loads it again isolated.
   if (document.documentElement.dataset.page !== 'runs') return;
-  // That script loads this module at once, maybe before the rest of the page is read.
-  if (document.readyState === 'loading') await new Promise((read) => addEventListener('DOMContentLoaded', read));
-  spare = startWorker();
+  spare = globalThis.firstWorker ?? startWorker();  // the first script's, already loading
   terminal.open(element('terminal'));
   steps = new StepMode({
     run, terminal,
@@ -357,8 +360,9 @@ async function start() {
   for (const name of programs.keys()) load(name).catch(() => {});  // the others ready before they are chosen
 }
 
-// For the browser test and the benchmark: what the terminal shows, the
-// bytes the program wrote, and the times to the first prompt.
+// For the browser test and the benchmark: what the terminal shows, whether
+// its cursor blinks, the bytes the program wrote, and the times to the
+// first prompt.
 globalThis.consolePage = {
   terminalText,
   cursorBlinks: () => terminal.options.cursorBlink,

@@ -82,7 +82,7 @@ export class StepMode {
     this.live = make('p', { id: 'step-live', class: 'visually-hidden', 'aria-live': 'polite' });
     const keys = make('p', { class: 'keys' }, 'Keys outside the terminal: S step, O step out, B back, C continue ' +
       '(to a marked line, to a read, or to the end), P play or pause, K checks, X exact reals, M mark the current ' +
-      'line; a click on a line number marks it. Escape leaves the terminal.');
+      'line; a click on a line number marks it. Esc in the terminal comes back to these controls.');
     const heading = make('h2', { class: 'visually-hidden' }, 'Step by step');  // over the data's headings
     this.panel.replaceChildren(heading, bar, options, keys, this.where, this.data, this.live);
 
@@ -311,7 +311,8 @@ export class StepMode {
 
   back() {
     const session = this.session;
-    const target = session.over ? session.history.at(-1) : session.history.at(-2);
+    // Past the last pause (the run ended, or a read waits) Back returns to it.
+    const target = session.over || session.reading ? session.history.at(-1) : session.history.at(-2);
     if (target === undefined) return;
     session.over = false;
     this.launch(session, 'to', target, true);

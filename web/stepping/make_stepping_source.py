@@ -48,9 +48,9 @@ T = cindex.TypeKind
 # The runtime's own names and the C++ library's are not the program's data.
 FOREIGN_NAMESPACES = {"std", "console_runtime", "console_step"}
 
-INTEGERS = {T.CHAR_S: (1, True), T.SCHAR: (1, True), T.UCHAR: (1, False), T.CHAR_U: (1, False),
-            T.SHORT: (2, True), T.USHORT: (2, False), T.INT: (4, True), T.UINT: (4, False),
-            T.LONG: (4, True), T.ULONG: (4, False), T.LONGLONG: (8, True), T.ULONGLONG: (8, False)}
+# The integer types, and whether each is signed (its size is the target's).
+INTEGERS = {T.CHAR_S: True, T.SCHAR: True, T.UCHAR: False, T.CHAR_U: False, T.SHORT: True, T.USHORT: False,
+            T.INT: True, T.UINT: False, T.LONG: True, T.ULONG: False, T.LONGLONG: True, T.ULONGLONG: False}
 
 
 def qualified(cursor):
@@ -77,8 +77,7 @@ def describe(type_):
     if kind == T.BOOL:
         return {"kind": "bool"}
     if kind in INTEGERS:
-        size, signed = INTEGERS[kind]
-        return {"kind": "int", "bytes": type_.get_size(), "signed": signed}
+        return {"kind": "int", "bytes": type_.get_size(), "signed": INTEGERS[kind]}
     if kind == T.DOUBLE:
         return {"kind": "real"}
     if kind == T.ENUM:
@@ -162,10 +161,13 @@ class Program:
         return at + 1 if self.text[at:at + 1] == b";" else offset
 
     def end_of(self, statement):
-        end = statement.extent.end.offset
-        if statement.kind in (K.COMPOUND_STMT, K.IF_STMT, K.WHILE_STMT, K.FOR_STMT, K.CXX_FOR_RANGE_STMT):
-            return end
-        return self.after_semicolon(end)
+        """Where a statement ends: an if or a loop where its last statement
+        does, which may be an expression's, past the semicolon."""
+        if statement.kind == K.COMPOUND_STMT:
+            return statement.extent.end.offset
+        if statement.kind in (K.IF_STMT, K.WHILE_STMT, K.FOR_STMT, K.CXX_FOR_RANGE_STMT):
+            return self.end_of(list(statement.get_children())[-1])
+        return self.after_semicolon(statement.extent.end.offset)
 
     def point(self, cursor, procedure, scope, check=False):
         number = len(self.points)
@@ -331,22 +333,31 @@ class Program:
             return [children[0], children[2]]  # the object, the operator, the index
         return None
 
+    def assignment(self, node):
+        """(target variable, value expression) of `a = value` or of a
+        declaration with an initializer, else None."""
+        children = list(node.get_children())
+        if node.kind == K.VAR_DECL:
+            target = self.id_of_declaration(node)
+            return (target, children[-1]) if target is not None and children else None
+        if node.kind != K.BINARY_OPERATOR or len(children) != 2:
+            return None
+        left_end = children[0].extent.end.offset
+        operator = next((t for t in node.get_tokens() if t.extent.start.offset >= left_end), None)
+        target = self.id_of(children[0])
+        return (target, children[1]) if operator is not None and operator.spelling == "=" and target is not None else None
+
     def arrays(self):
+        """For each array, the integers that index it (in a subscript of it,
+        or in the value assigned to such an index) and the variables assigned
+        one of its elements."""
         for node in self.unit.cursor.walk_preorder():
             if not self.ours(node):
                 continue
-            if (parts := self.subscript(node)) is not None:
-                array = self.id_of(parts[0])
-                if array is not None:
-                    self.indexes.setdefault(array, set()).update(self.integers(self.names_in(parts[1])))
-            if node.kind == K.BINARY_OPERATOR and self.is_assignment(node) or node.kind == K.VAR_DECL:
-                children = list(node.get_children())
-                if len(children) != 2 and node.kind == K.BINARY_OPERATOR:
-                    continue
-                target = self.id_of(children[0]) if node.kind == K.BINARY_OPERATOR else self.id_of_declaration(node)
-                value = children[-1] if children else None
-                if target is None or value is None:
-                    continue
+            if (parts := self.subscript(node)) is not None and (array := self.id_of(parts[0])) is not None:
+                self.indexes.setdefault(array, set()).update(self.integers(self.names_in(parts[1])))
+            if (assigned := self.assignment(node)) is not None:
+                target, value = assigned
                 self.flows.setdefault(target, set()).update(self.integers(self.names_in(value)))
                 element = self.subscript(self.stripped(value))
                 if element is not None and (array := self.id_of(element[0])) is not None:
@@ -359,15 +370,6 @@ class Program:
             beside = self.beside.get(array, set()) - pointers
             result[array] = {"pointers": sorted(pointers), "beside": sorted(beside)}
         return result
-
-    def is_assignment(self, node):
-        tokens = [t.spelling for t in node.get_tokens()]
-        children = list(node.get_children())
-        if len(children) != 2:
-            return False
-        left_end = children[0].extent.end.offset
-        operator = next((t for t in node.get_tokens() if t.extent.start.offset >= left_end), None)
-        return operator is not None and operator.spelling == "=" and tokens
 
     def id_of_declaration(self, declaration):
         return self.ids.get(declaration.get_usr() or f"{declaration.location.file}:{declaration.location.offset}")
