@@ -83,7 +83,8 @@ for form in "${forms[@]}"; do
 done
 # What the README shows monthly_savings print (a position-independent build,
 # as the README's is).
-python3 tests/readme/check_readme.py --readme README.md --program monthly_savings="$work/build-linux-pie/monthly_savings"
+python3 tests/readme/check_readme.py --readme README.md --program monthly_savings="$work/build-linux-pie/monthly_savings" \
+  --shown-addresses
 
 echo "== monthly_savings on the installed Windows runtime, under wine"
 # The cross toolchain finds packages below its own root only; the package's folder is named directly.

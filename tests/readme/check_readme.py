@@ -11,17 +11,19 @@ follows a comment line that says how to make it:
       the program given the LINEs as its standard input (or "<PATH", the
       file or folder PATH); the block is its report, from its first line
   <!-- resolves: PROGRAM | LINE ... -->
-      the block's first line is a command (a path ending in the program's
-      name stands for the program given), the rest what it prints: as
-      shown, with the addresses shown, on this build; and given the
-      report's addresses instead (each 0x######## for the next address
-      line of the report), so that the addresses shown are never stale
+      the block's first line is a command given the report's addresses
+      (each 0x######## in it stands for the next address line of the report,
+      and a path ending in the program's name for the program given); the
+      rest is what the command prints
   <!-- file: PATH -->
       the block stands in the file PATH (of the source tree), line for line
 
-In a report, the addresses shown must point where this build's report
-points (each resolves with addr2line to the line its counterpart does):
-the addresses themselves change with any change of the code. "..." stands
+In a report, an address $######## stands for any address. The addresses
+shown are the release build's: for a program built as the release is
+(--shown-addresses), each must point where this build's report points (it
+resolves with addr2line to the line its counterpart does), and a resolves
+block's command is also run as shown; the addresses change with any change
+of the code. "..." stands
 for any text, and a line of it alone for any lines; everything else must
 be as shown, line for line. PROGRAM is a name given with --program
 NAME=PATH; a block naming another program is not checked here.
@@ -157,7 +159,7 @@ def places(addr2line, path, addresses):
     return re.sub(r" \(discriminator \d+\)", "", answer).splitlines()
 
 
-def differences(kind, path, given, block, emulator, addr2line):
+def differences(kind, path, given, block, emulator, addr2line, shown_addresses):
     if kind == "console":
         screen = on_terminal(path, given)
         if not matches(block, screen):
@@ -167,13 +169,14 @@ def differences(kind, path, given, block, emulator, addr2line):
     if kind == "report":
         if not matches(block, report):
             yield f"the report is\n{report}"
-        elif places(addr2line, path, ADDRESS.findall("\n".join(block))) != places(
+        elif shown_addresses and places(addr2line, path, ADDRESS.findall("\n".join(block))) != places(
                 addr2line, path, ADDRESS.findall(report)):
             yield f"the addresses shown are not where this build's report points\n{report}"
         return
     # The report's lines of addresses: the location, then each caller's call.
     addresses = iter("0x" + line[3:11] for line in report.split("\n") if line.startswith("  $"))
-    for shown in block[0], re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0]):
+    commands = [block[0]] if shown_addresses else []
+    for shown in commands + [re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0])]:
         # The program as the README names it (build/default/bin/NAME) is the one given.
         command = [path if word.endswith("/" + os.path.basename(path)) else word for word in shown.split()]
         answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
@@ -202,6 +205,8 @@ def main():
     parser.add_argument("--program", action="append", default=[], help="NAME=PATH")
     parser.add_argument("--emulator", default="", help="what runs the programs, e.g. wine (not for console blocks)")
     parser.add_argument("--addr2line", default="addr2line", help="the platform's addr2line, for the reports' addresses")
+    parser.add_argument("--shown-addresses", action="store_true",
+                        help="the programs are built as the release is, whose addresses the blocks show")
     args = parser.parse_args()
     programs = dict(program.split("=", 1) for program in args.program)
     source = os.path.dirname(os.path.abspath(args.readme))
@@ -215,7 +220,8 @@ def main():
             with open(os.path.join(source, program)) as file:
                 found = [] if "\n".join(block) in file.read() else [f"{program} holds no such lines"]
         elif program in programs:
-            found = list(differences(kind, programs[program], given, block, args.emulator.split(), args.addr2line))
+            found = list(differences(kind, programs[program], given, block, args.emulator.split(), args.addr2line,
+                                     args.shown_addresses))
         else:
             continue
         if found:
