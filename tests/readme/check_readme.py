@@ -181,6 +181,7 @@ def differences(kind, path, given, block, emulator, addr2line, shown_addresses):
         command = [path if word.endswith("/" + os.path.basename(path)) else word for word in shown.split()]
         answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
         answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
+        answer = re.sub(r"^(?:\./)+", "./", answer, flags=re.MULTILINE)  # clang's "././" for the mapped folders
         if not matches(block[1:], answer):
             yield f"`{' '.join(command)}` prints\n{answer}"
 
