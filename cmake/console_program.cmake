@@ -6,8 +6,8 @@
 # position-independent like every dynamic program on Debian; the static
 # ones are linked at a fixed address. Either way a report's addresses are
 # the ones addr2line takes. On Linux every program gets the hardening the
-# distribution expects of a program (read-only relocations, bound now,
-# fortified C library calls).
+# distribution expects of a program (cmake/hardening.cmake; read-only
+# relocations, bound now).
 #
 # On Windows a program carries a manifest and its version information, and
 # is shipped stripped: its debug information goes into <name>.debug beside
@@ -40,11 +40,7 @@ function(add_console_program name)
     set_property(GLOBAL PROPERTY CONSOLE_PAGE_DESCRIPTION_${name} "${program_DESCRIPTION}")
     return()
   else()
-    # Fortified calls need the optimizer, and are left to the sanitizers
-    # where those check the same calls.
-    if(NOT CONSOLE_SANITIZE)
-      target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-    endif()
+    console_hardened(${target})
     target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()
   if(NOT CONSOLE_STATIC_PROGRAMS)
@@ -69,12 +65,14 @@ function(windows_program_resources target name description)
 endfunction()
 
 # The debug information into <name>.debug, the program stripped and pointed
-# at it; the .debug files go into a ZIP of their own (component debug).
+# at it; the .debug files go into a ZIP of their own (component debug). The
+# tools write the header anew, its time stamp the release's.
 function(split_windows_debug_information target name)
+  set(tools ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CONSOLE_SOURCE_DATE_EPOCH})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${name}.debug
-    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${target}>
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${target}>
+    COMMAND ${tools} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${name}.debug
+    COMMAND ${tools} ${CMAKE_STRIP} --strip-all $<TARGET_FILE_NAME:${target}>
+    COMMAND ${tools} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${name}.debug $<TARGET_FILE_NAME:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     VERBATIM)
   if(CONSOLE_RUNTIME_INSTALL AND CONSOLE_RUNTIME_PROGRAMS)

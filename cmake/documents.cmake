@@ -18,10 +18,13 @@ mark_as_advanced(CONSOLE_GZIP)
 set(manual_pages "")
 foreach(program IN ITEMS bisect_lookup scan_lookup weekly_sales array_update array_highest)
   set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+  # The release's version and day in its header.
+  set(written ${PROJECT_BINARY_DIR}/man/pages/${program}.1)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${written} @ONLY)
   add_custom_command(OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/${program}.1 ${PROJECT_BINARY_DIR}/man/${program}.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${written} ${PROJECT_BINARY_DIR}/man/${program}.1
     COMMAND ${CONSOLE_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/${program}.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/${program}.1
+    DEPENDS ${written}
     VERBATIM)
   list(APPEND manual_pages ${page})
 endforeach()

@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr const char* localeNames[] = {"en_US.UTF-8", "fr_CA.UTF-8",      "cs_CZ.UTF-8", "th_TH.UTF-8",
-                                       "ja_JP.UTF-8", "de_DE.ISO-8859-1", "zh_CN.GBK",   "hi_IN.UTF-8",
-                                       "dz_BT.UTF-8", "zh_CN.GB18030",    "vi_VN.UTF-8", "el_GR.UTF-8",
-                                       "ar_EG.UTF-8", "test_shapes.UTF-8"};
+constexpr const char* localeNames[] = {
+    "en_US.UTF-8",      "fr_CA.UTF-8", "cs_CZ.UTF-8", "th_TH.UTF-8",       "ja_JP.UTF-8",
+    "de_DE.ISO-8859-1", "zh_CN.GBK",   "hi_IN.UTF-8", "dz_BT.UTF-8",       "zh_CN.GB18030",
+    "vi_VN.UTF-8",      "el_GR.UTF-8", "ar_EG.UTF-8", "test_shapes.UTF-8", "test_backward_positions.UTF-8"};
 constexpr std::size_t longest = 4096;
 
 struct Collating {

@@ -69,9 +69,16 @@ def source_line(place):
 
 
 def main_call(args, statements):
-    """The program's `main` and the line where it calls the program's own main."""
-    line = next(at for at, text in enumerate(statements) if text.startswith("int main()")) + 1
-    return ("main", f"{os.path.basename(args.source)}:{line}")
+    """The program's `main` and the line where it calls the program's own
+    main; or, where a library holds the dialogue, the library's function
+    that calls it, at its line."""
+    if not args.caller:
+        line = next(at for at, text in enumerate(statements) if text.startswith("int main()")) + 1
+        return ("main", f"{os.path.basename(args.source)}:{line}")
+    function, _, source = args.caller.partition("=")
+    with open(source) as caller:
+        line = next(at for at, text in enumerate(caller, 1) if "::main();" in text)
+    return (function, f"{os.path.basename(source)}:{line}")
 
 
 def stop_in_runtime(args, places, lines, statements, statement_line):
@@ -106,6 +113,9 @@ def main():
     parser.add_argument("--addr2line", required=True, help="the tool, and options of its own after \";\"")
     parser.add_argument("--debug-file", default="", help="the stripped program's debug information")
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--caller", default="",
+                        help="FUNCTION=SOURCE: the library's function that calls the program's own main, "
+                             "in place of the program's `main`")
     args = parser.parse_args()
     found = list(failures(args))
     for failure in found:

@@ -108,17 +108,20 @@ def file_kind(path):
 
 
 def zip_checks(packages, version):
+    """Each ZIP below the folder it unpacks into: the programs' and the
+    runtime's their own, the debug information the programs' own."""
     top = f"console-programs-{version}-windows-x86"
+    runtime = f"console-runtime-dev-{version}-windows-x86"
     archives = {
-        "programs": (f"{top}.zip", programs_component(windows=True)),
-        "runtime for mingw": (f"console-runtime-dev-{version}-windows-x86.zip", development_component(windows=True)),
-        "debug information": (f"console-programs-debug-{version}-windows-x86.zip", debug_component()),
+        "programs": (f"{top}.zip", top, programs_component(windows=True)),
+        "runtime for mingw": (f"{runtime}.zip", runtime, development_component(windows=True)),
+        "debug information": (f"console-programs-debug-{version}-windows-x86.zip", top, debug_component()),
     }
-    for what, (name, expected) in archives.items():
+    for what, (name, folder, expected) in archives.items():
         with zipfile.ZipFile(os.path.join(packages, name)) as archive:
             names = [member for member in archive.namelist() if not member.endswith("/")]
-            yield f"the ZIP of the {what} holds exactly its files", difference(
-                names, [f"{top}/{file}" for file in expected])
+            yield f"the ZIP of the {what} holds exactly its files, below {folder}/", difference(
+                names, [f"{folder}/{file}" for file in expected])
     with zipfile.ZipFile(os.path.join(packages, f"{top}.zip")) as archive, tempfile.TemporaryDirectory() as folder:
         for name in PROGRAMS:
             member = f"{top}/bin/{name}.exe"
@@ -164,6 +167,16 @@ def deb_checks(packages, version):
             "" if fields == (name, version, "amd64") else f"  {fields}\n")
     yield "the runtime's .deb holds the libraries in the multiarch folder, the headers below /usr/include/console_runtime", \
         difference(deb_files(development), development_deb())
+    yield "the runtime's .deb installs beside its builds for other architectures (Multi-Arch: same)", (
+        "" if deb_field(development, "Multi-Arch") == "same" else f"  {deb_field(development, 'Multi-Arch')!r}\n")
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["dpkg-deb", "-x", development, folder], check=True)
+        for name in LIBRARIES:
+            sections = subprocess.run(["readelf", "--section-headers", "--wide", os.path.join(folder, "usr", MULTIARCH, name)],
+                                      stdout=subprocess.PIPE, check=True, text=True).stdout
+            debug = sorted(set(re.findall(r"\.debug_\w+", sections)))
+            yield f"{name} in the runtime's .deb holds no debug information", (
+                "" if not debug else f"  {' '.join(debug)}\n")
     depends = deb_field(development, "Depends")
     yield "the runtime's .deb depends on the C and C++ libraries' development files", (
         "" if "libc6-dev" in depends and "libstdc++" in depends else f"  Depends: {depends}\n")

@@ -83,7 +83,8 @@ for form in "${forms[@]}"; do
 done
 # What the README shows monthly_savings print (a position-independent build,
 # as the README's is).
-python3 tests/readme/check_readme.py --readme README.md --program monthly_savings="$work/build-linux-pie/monthly_savings"
+python3 tests/readme/check_readme.py --readme README.md --program monthly_savings="$work/build-linux-pie/monthly_savings" \
+  --shown-addresses
 
 echo "== monthly_savings on the installed Windows runtime, under wine"
 # The cross toolchain finds packages below its own root only; the package's folder is named directly.
@@ -115,6 +116,20 @@ jobs=$(nproc)
 changes=$debs/console-programs_${version}_amd64.changes
 echo "PASS $(sed -n 's/^Binary: //p' "$changes")"
 
+echo "== SHA256SUMS beside the release files: each of them, each sum right"
+# The archives' sums written by cpack; with the .deb files beside them, by hand.
+check_sums() {
+  local listed present
+  listed=$(cut -d' ' -f3 build/packages/SHA256SUMS | sort)
+  present=$(find build/packages -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort)
+  [ "$listed" = "$present" ] || { printf 'FAIL SHA256SUMS lists\n%s\nbeside\n%s\n' "$listed" "$present"; exit 1; }
+  (cd build/packages && sha256sum --check --strict SHA256SUMS)
+}
+check_sums
+cp "$debs"/*.deb build/packages/
+cmake -DFOLDER=build/packages -P cmake/checksums.cmake
+check_sums
+
 python3 tests/packages/check_contents.py --version "$version" --linux-prefix "$work/linux" \
   --windows-prefix "$work/windows" --packages build/packages --debs "$debs"
 
@@ -128,6 +143,11 @@ mkdir -p "$shipped/linux" "$shipped/windows"
 for deb in "$debs/console-programs_${version}_amd64.deb" "$debs/console-programs-dbgsym_${version}_amd64.deb"; do
   dpkg-deb -x "$deb" "$shipped/linux"
 done
+echo "== the shipped programs and runtime hardened (tests/hardening/)"
+dpkg-deb -x "$debs/console-runtime-dev_${version}_amd64.deb" "$shipped/runtime"
+python3 tests/hardening/check_hardening.py --dynamic "$shipped"/linux/usr/bin/{bisect_lookup,scan_lookup} \
+  --static "$shipped"/linux/usr/bin/{weekly_sales,array_update,array_highest} \
+  --runtime "$shipped/runtime/usr/lib/x86_64-linux-gnu/libconsole_runtime.a"
 python3 tests/locations/check_locations.py --program "$shipped/linux/usr/bin/weekly_sales" \
   --debug-file "$(debug_file_of "$shipped/linux" "$shipped/linux/usr/bin/weekly_sales")" \
   --source programs/weekly_sales/weekly_sales.cpp --after "readReal(sales[day]);" --lines 1 2 abc --addr2line addr2line
@@ -166,7 +186,7 @@ done
 echo "== a program on the runtime for mingw, from its ZIP, under wine"
 python3 -m zipfile -e "build/packages/console-runtime-dev-$version-windows-x86.zip" "$work/mingw"
 build_example mingw-zip --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" -DCMAKE_CXX_FLAGS="$strict" \
-  -Dconsole_runtime_DIR="$work/mingw/console-programs-$version-windows-x86/lib/cmake/console_runtime"
+  -Dconsole_runtime_DIR="$work/mingw/console-runtime-dev-$version-windows-x86/lib/cmake/console_runtime"
 check_windows_imports "$work/build-mingw-zip/monthly_savings.exe"
 check_program "$work/build-mingw-zip/monthly_savings.exe" wine i686-w64-mingw32-addr2line
 
@@ -187,6 +207,16 @@ pkgconfig_path=$tgz/lib/pkgconfig
 g++ -std=c++20 -g $strict -Werror -o "$work/monthly_savings-pkg-config" examples/monthly_savings/monthly_savings.cpp \
   $(PKG_CONFIG_PATH=$pkgconfig_path pkg-config --cflags --libs console_runtime)
 check_program "$work/monthly_savings-pkg-config"
+# The README's own command, where the README gives it (the source tree),
+# writes its program into the build folder and nothing beside the sources.
+readme_command=$(sed -n '/^    g++ -std=c++20 .*\\$/{N;s/\\\n *//;s/^ *//;p;}' README.md)
+[ -n "$readme_command" ] || { echo "FAIL the README shows no g++ command with pkg-config"; exit 1; }
+rm -f build/monthly_savings-pkg-config
+before=$(git status --porcelain --untracked-files=all)
+PKG_CONFIG_PATH=$pkgconfig_path bash -c "$readme_command"
+[ "$(git status --porcelain --untracked-files=all)" = "$before" ] \
+  || { echo "FAIL \`$readme_command\` leaves files in the source tree"; git status --short; exit 1; }
+check_program build/monthly_savings-pkg-config
 
 echo "== the .deb files, installed with apt-get"
 if [ "$(id -u)" -ne 0 ]; then

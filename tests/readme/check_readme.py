@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""What the README shows a program print is what it prints.
+"""What the README and the manual pages show a program print is what it prints.
 
 Each checked block of README.md (an indented code block, or a fenced one)
 follows a comment line that says how to make it:
@@ -18,8 +18,12 @@ follows a comment line that says how to make it:
   <!-- file: PATH -->
       the block stands in the file PATH (of the source tree), line for line
 
-In a block, an address $######## stands for any address: the addresses
-are the build's own and change with any change of the code; "..." stands
+In a report, an address $######## stands for any address. The addresses
+shown are the release build's: for a program built as the release is
+(--shown-addresses), each must point where this build's report points (it
+resolves with addr2line to the line its counterpart does), and a resolves
+block's command is also run as shown; the addresses change with any change
+of the code. "..." stands
 for any text, and a line of it alone for any lines; everything else must
 be as shown, line for line. PROGRAM is a name given with --program
 NAME=PATH; a block naming another program is not checked here.
@@ -35,6 +39,7 @@ import termios
 import time
 
 MARK = re.compile(r"^\s*<!-- (console|report|resolves|file): (.*?) -->$")
+MANUAL_MARK = re.compile(r'^\.\\" (report): (.*)$')
 ADDRESS = re.compile(r"\$[0-9A-F]{8}")
 REPORT_START = re.compile(r"Runtime error |An unhandled exception occurred at ")
 READ_SYSCALL = {"x86_64": "0", "aarch64": "63"}.get(os.uname().machine)  # elsewhere: the quiet-time test
@@ -111,15 +116,18 @@ def on_terminal(path, typed):
     return screen.decode(errors="replace").replace("\r\n", "\n").replace("\r", "")
 
 
-def run(path, given):
+def run(path, given, emulator):
     if given and given[0].startswith("<"):
         source = os.open(given[0][1:].strip(), os.O_RDONLY)  # a folder too
         try:
-            return subprocess.run([path], stdin=source, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+            return subprocess.run([*emulator, path], stdin=source, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  timeout=60).stdout.decode()
         finally:
             os.close(source)
     data = "".join(line + "\n" for line in given).encode()
-    return subprocess.run([path], input=data, stdout=subprocess.PIPE, timeout=60).stdout.decode()
+    # (Not the program's errors: what wine starts beside a program would hold them open.)
+    return subprocess.run([*emulator, path], input=data, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=60).stdout.decode()
 
 
 def report_of(output):
@@ -144,57 +152,89 @@ def matches(lines, text):
     return pattern_of(lines).fullmatch(text.rstrip("\n") + "\n") is not None
 
 
-def differences(kind, path, given, block):
+def places(addr2line, path, addresses):
+    """The source lines addresses like $00401F5B resolve to in the program."""
+    answer = subprocess.run([addr2line, "-e", path, *["0x" + address[1:] for address in addresses]],
+                            stdout=subprocess.PIPE, text=True, check=True).stdout
+    return re.sub(r" \(discriminator \d+\)", "", answer).splitlines()
+
+
+def differences(kind, path, given, block, emulator, addr2line, shown_addresses):
     if kind == "console":
         screen = on_terminal(path, given)
         if not matches(block, screen):
             yield f"the terminal shows\n{screen}"
         return
-    report = report_of(run(path, given))
+    report = report_of(run(path, given, emulator))
     if kind == "report":
         if not matches(block, report):
             yield f"the report is\n{report}"
+        elif shown_addresses and places(addr2line, path, ADDRESS.findall("\n".join(block))) != places(
+                addr2line, path, ADDRESS.findall(report)):
+            yield f"the addresses shown are not where this build's report points\n{report}"
         return
     # The report's lines of addresses: the location, then each caller's call.
     addresses = iter("0x" + line[3:11] for line in report.split("\n") if line.startswith("  $"))
-    command = re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0]).split()
-    # The program as the README names it (build/default/bin/NAME) is the one given.
-    command = [path if word.endswith("/" + os.path.basename(path)) else word for word in command]
-    answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
-    answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
-    if not matches(block[1:], answer):
-        yield f"`{' '.join(command)}` prints\n{answer}"
+    commands = [block[0]] if shown_addresses else []
+    for shown in commands + [re.sub(r"0x[0-9A-F]{8}", lambda _: next(addresses, "0x0"), block[0])]:
+        # The program as the README names it (build/default/bin/NAME) is the one given.
+        command = [path if word.endswith("/" + os.path.basename(path)) else word for word in shown.split()]
+        answer = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout
+        answer = re.sub(r" \(discriminator \d+\)", "", answer)  # which of a line's blocks: not shown
+        answer = re.sub(r"^(?:\./)+", "./", answer, flags=re.MULTILINE)  # clang's "././" for the mapped folders
+        if not matches(block[1:], answer):
+            yield f"`{' '.join(command)}` prints\n{answer}"
+
+
+def manual_blocks(text):
+    """The same of a manual page's example blocks (.EX to .EE), each after a
+    comment line `.\\" report: PROGRAM | LINE ...`."""
+    lines = text.splitlines()
+    for number, line in enumerate(lines):
+        mark = MANUAL_MARK.match(line)
+        if not mark:
+            continue
+        program, *given = [part.strip() for part in mark.group(2).split("|")]
+        start = lines.index(".EX", number) + 1
+        yield mark.group(1), program, given, lines[start:lines.index(".EE", start)], number + 1
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--readme", required=True)
+    parser.add_argument("--manual", action="append", default=[], help="a manual page whose reports to check too")
     parser.add_argument("--program", action="append", default=[], help="NAME=PATH")
+    parser.add_argument("--emulator", default="", help="what runs the programs, e.g. wine (not for console blocks)")
+    parser.add_argument("--addr2line", default="addr2line", help="the platform's addr2line, for the reports' addresses")
+    parser.add_argument("--shown-addresses", action="store_true",
+                        help="the programs are built as the release is, whose addresses the blocks show")
     args = parser.parse_args()
     programs = dict(program.split("=", 1) for program in args.program)
-    with open(args.readme) as readme:
-        text = readme.read()
-    passed = failed = 0
     source = os.path.dirname(os.path.abspath(args.readme))
-    for kind, program, given, block, line in blocks(text):
+    documents = []
+    for path, parse in [(args.readme, blocks)] + [(manual, manual_blocks) for manual in args.manual]:
+        with open(path) as document:
+            documents += [(os.path.relpath(path, source), found) for found in parse(document.read())]
+    passed = failed = 0
+    for name, (kind, program, given, block, line) in documents:
         if kind == "file":
             with open(os.path.join(source, program)) as file:
                 found = [] if "\n".join(block) in file.read() else [f"{program} holds no such lines"]
         elif program in programs:
-            found = list(differences(kind, programs[program], given, block))
+            found = list(differences(kind, programs[program], given, block, args.emulator.split(), args.addr2line,
+                                     args.shown_addresses))
         else:
             continue
         if found:
             failed += 1
-            print(f"FAIL README.md:{line} ({kind} of {program}): shown\n" + "\n".join(block))
+            print(f"FAIL {name}:{line} ({kind} of {program}): shown\n" + "\n".join(block))
             for difference in found:
                 print(difference)
         else:
             passed += 1
-            print(f"PASS README.md:{line} ({kind} of {program})")
+            print(f"PASS {name}:{line} ({kind} of {program})")
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed or passed == 0 else 0)
-
 
 if __name__ == "__main__":
     main()

@@ -95,7 +95,9 @@ def programs_run(build):
                            "--program", os.path.join(build, "savings_by_library"),
                            "--debug-file", os.path.join(build, "libsavings_dialogue.so"),
                            "--source", os.path.join(SOURCE, "examples", "monthly_savings", "monthly_savings.cpp"),
-                           "--after", "readReal(deposit);", "--lines", "abc", "--addr2line", "addr2line"],
+                           "--after", "readReal(deposit);", "--lines", "abc", "--addr2line", "addr2line",
+                           # The report lists the library's frames alone: the last is its call of the dialogue.
+                           "--caller", "runSavings()=" + os.path.join(PARENT, "savings_library.cpp")],
                           stdout=subprocess.PIPE, text=True)
     yield "the library's report resolves with addr2line on the library", "" if done.returncode == 0 else done.stdout
 

@@ -199,7 +199,7 @@ const LocaleCase locales[] = {
     {"th_TH.UTF-8", utf8},        {"ja_JP.UTF-8", utf8},         {"de_DE.ISO-8859-1", latin1},
     {"zh_CN.GBK", gbk},           {"hi_IN.UTF-8", utf8Scripts},  {"dz_BT.UTF-8", utf8Scripts},
     {"zh_CN.GB18030", gb18030},   {"vi_VN.UTF-8", utf8Scripts},  {"el_GR.UTF-8", utf8Scripts},
-    {"ar_EG.UTF-8", utf8Scripts}, {"test_shapes.UTF-8", shapes},
+    {"ar_EG.UTF-8", utf8Scripts}, {"test_shapes.UTF-8", shapes}, {"test_backward_positions.UTF-8", shapes},
 };
 
 // Texts as the ways a comparison goes wrong call for them: short ones, a
@@ -294,29 +294,31 @@ class Texts {
   std::string common_;
 };
 
+// The locales CI generates, under CI; the tests' own wherever the build
+// compiled them.
+bool mustBeThere(std::string_view locale) {
+  if (locale.starts_with("test_")) {
+#if defined(TESTS_OWN_LOCALES)
+    return true;
+#else
+    return false;
+#endif
+  }
+  return std::getenv("CI") != nullptr;
+}
+
 TEST(TableCollation, StrcollsOrderIsTakenOnlyWhereTheTablesGiveIt) {
   for (const LocaleCase& locale : locales) {
     Locale collating{locale.name};
     if (!collating.installed()) {
       // CI generates them all: there a missing one would hide the guard.
-      if (std::getenv("CI") != nullptr) ADD_FAILURE() << locale.name << " is not installed";
+      if (mustBeThere(locale.name)) ADD_FAILURE() << locale.name << " is not installed";
       std::printf("%s is not installed: skipped\n", locale.name);
       continue;
     }
     ASSERT_TRUE(collating.loaded()) << locale.name;
     EXPECT_TRUE(console_runtime::ordersAsStrcoll(collating.collation())) << locale.name;
   }
-}
-
-// Positions compared at a level read backward: no installed locale does,
-// and the walk counts positions at forward levels only.
-TEST(TableCollation, TablesThatComparePositionsAtABackwardLevelAreNotUsed) {
-  Locale collating{"test_backward_positions.UTF-8"};
-  if (!collating.installed()) {
-    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "the tests' own locale is not there";
-    GTEST_SKIP() << "the tests' own locale is not there";
-  }
-  EXPECT_FALSE(collating.collation().load());
 }
 
 // strcoll's own signs, for what a textbook reading of the algorithm gets

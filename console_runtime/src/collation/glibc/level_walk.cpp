@@ -37,20 +37,24 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
     switch (phase_) {
       case Phase::reading: {
         // Short runs that deliver nothing with a weight, one after the
-        // other, with the walk's place kept here (at a level read backward,
-        // where no position counts).
+        // other, with the walk's place kept here.
         std::size_t at = at_, reread = reread_;
+        std::uint64_t weightless = weightless_;
         ShortRun run;
         while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
+          weightless += 1 + runListFrom(run.end - at, true);
           at = reread = run.after;
           if (run.terminator[0] != 0) {
             at_ = reread_ = at;
-            weight = {run.terminator + 1, run.terminator[0], 1};
+            weight = {run.terminator + 1, run.terminator[0], weightless + 1};
+            weightless_ = 0;
             return true;
           }
+          ++weightless;
         }
         at_ = at;
         reread_ = reread;
+        weightless_ = weightless;
         if (atEnd(at_)) {
           phase_ = Phase::done;
           return false;
@@ -74,7 +78,9 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
       }
       case Phase::runEnd:
         phase_ = Phase::runBack;
-        if (!anyWeight_) {  // weightless throughout
+        if (!anyWeight_) {
+          // Weightless throughout: only the number delivered counts.
+          weightless_ += 1 + next_;
           next_ = 0;
           break;
         }

@@ -17,9 +17,7 @@
 namespace console_runtime {
 
 // An element's weights as delivered, with its position count: 1 and the
-// number of weightless elements delivered since the previous weighted one,
-// kept only where positions are compared, at levels no rule set reads
-// backward (the tables are not used otherwise).
+// number of weightless elements delivered since the previous weighted one.
 struct LevelWeight {
   const unsigned char* bytes;
   std::size_t length;
@@ -38,17 +36,18 @@ class LevelWalk {
   // from the start reads forward from `from` with that re-read start.
   void start(LocaleTables& tables, const unsigned char* text, const unsigned char* end, unsigned level,
              std::size_t from = 0, std::size_t reread = 0);
-  // The next element with a weight at a level no rule set reads backward;
-  // false at the end. Bytes that are elements on their own are taken here,
-  // the rest by nextElement.
+  // The next element with a weight at the level; false at the end, or when
+  // a block finds no memory (then failed()). Forward bytes that are elements
+  // on their own are taken here, the rest by nextElement.
   bool next(LevelWeight& weight) {
     if (phase_ == Phase::reading) {
       const auto size = static_cast<std::size_t>(end_ - text_);
       while (at_ < size) {
         const ByteElement& element = bytes_[text_[at_]];
-        if ((element.kind & ByteElement::single) == 0) break;
+        if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
         ++at_;
         if ((element.kind & ByteElement::weighs) != 0) {
+          reread_ = at_;
           weight = {element.weights + 1, element.weights[0], weightless_ + 1};
           weightless_ = 0;
           return true;
@@ -57,6 +56,17 @@ class LevelWalk {
         // More than one: perhaps a long stretch.
         if (at_ < size && (bytes_[text_[at_]].kind & (ByteElement::backward | ByteElement::weighs)) == 0)
           skipWeightless();
+      }
+    }
+    if (phase_ == Phase::runBack && allSingle_) {
+      while (next_ != 0) {
+        const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
+        if (weights[0] != 0) {
+          weight = {weights + 1, weights[0], weightless_ + 1};
+          weightless_ = 0;
+          return true;
+        }
+        ++weightless_;
       }
     }
     return nextElement(weight);

@@ -139,19 +139,12 @@ bool LocaleTables::load(locale_t locale) {
 }
 
 // Every list read once: that it ends, that its ranges are what is read
-// here, and how far its matches reach; and that no level where a rule set
-// compares positions is read backward by any, which no locale seen does:
-// positions are then only ever compared at forward levels.
+// here, and how far its matches reach.
 bool LocaleTables::survey() {
-  std::uint32_t ruleSets = 1;
-  const auto use = [&ruleSets](std::int32_t value) { ruleSets = std::max(ruleSets, ruleSet(value) + 1); };
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::int32_t entry = firstByte_[byte];
     reach_[byte] = 1;
-    if (entry >= 0) {
-      use(entry);
-      continue;
-    }
+    if (entry >= 0) continue;
     unsigned longest = 0;
     sequences_[byte] = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
@@ -160,25 +153,17 @@ bool LocaleTables::survey() {
       const Record record = Record::at(extra_, offset);
       if (record.length > longest) longest = record.length;
       if (record.value >= 0) {
-        use(record.value);
         if (record.length == 0) break;
         ++sequences_[byte];
       } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
                  record.high() - record.low() >= mostInRange) {
         return false;
       } else {
-        const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
-        for (std::uint64_t i = 0; i <= record.high() - record.low(); ++i) use(load32(indirect_ + 4 * (base + i)));
         sequences_[byte] += record.high() - record.low() + 1;
       }
       offset += record.size;
     }
     reach_[byte] = static_cast<unsigned short>(1 + longest);
-  }
-  for (unsigned level = 0; level < levels_; ++level) {
-    unsigned char any = 0;
-    for (std::uint32_t set = 0; set < ruleSets; ++set) any |= rules_[set * levels_ + level];
-    if ((any & (backward | position)) == (backward | position)) return false;
   }
   return true;
 }
