@@ -217,11 +217,22 @@ class Texts {
   }
 
   std::string run(unsigned longest) {
+    if (chance(20)) return periodicRun(below(4 * longest));
     std::string text;
     const std::string& same = one(alphabet_.weak);
     const bool repeated = chance(50);
     for (unsigned count = 1 + below(longest); count > 0; --count) text += repeated ? same : one(alphabet_.weak);
     return text;
+  }
+
+  // A few weak pieces over and over, at least `least` bytes, the last copy
+  // perhaps cut short.
+  std::string periodicRun(std::size_t least) {
+    std::string period;
+    for (unsigned count = 2 + below(3); count > 0; --count) period += one(alphabet_.weak);
+    std::string text = period;
+    while (text.size() < least) text += period;
+    return chance(30) ? text + period.substr(0, below(static_cast<unsigned>(period.size()))) : text;
   }
 
   // Of pieces of one byte, each an element of its own in every locale
@@ -437,6 +448,15 @@ TEST(TableCollation, GivesStrcollsOrderOnRunsOfThousandsOfElements) {
       collating.expectStrcollsOrder(quiet + end, quiet + texts.quietRun(1) + end, locale.name);
       collating.expectStrcollsOrder(quiet + texts.quietRun(1) + end, quiet + end, locale.name);
       collating.expectStrcollsOrder(quiet + "a" + texts.quietRun(300), quiet + "a" + texts.quietRun(300), locale.name);
+      // A few weak pieces over and over, whose elements are found once per
+      // period: against a copy changed anywhere, one cut short and one
+      // with a piece more.
+      const std::string periodic = start + texts.periodicRun(300 + 200 * static_cast<std::size_t>(round));
+      const std::string shorter = periodic.substr(0, periodic.size() - 1 - texts.below(8));
+      for (const std::string& other : {texts.derived(periodic), shorter, periodic + texts.quietRun(1)}) {
+        collating.expectStrcollsOrder(periodic + end, other + end, locale.name);
+        collating.expectStrcollsOrder(other + end, periodic + end, locale.name);
+      }
       // A long common start of letters and ideographs, which no level
       // compares from the end, before texts that differ by their runs.
       const std::string letters = texts.strongRun(100 + 50 * static_cast<std::size_t>(round));

@@ -224,12 +224,12 @@ void LevelWalk::skipWeightless() {
     if ((bytes[byte].kind & ByteElement::single) != 0 || byte == 0) break;
     const CollationElement element = tables_->element(text + at, end_);
     if (LocaleTables::weighsAt(element.signature, level_) || LocaleTables::backwardAt(element.signature, level_)) break;
-    any |= element.signature;
-    all &= element.signature;
-    // A stretch is often one such element over and over.
-    const std::size_t times = 1 + tables_->repeats(text + at, end_, element.length);
-    at += times * element.length;
-    elements += times;
+    // A stretch is often one such element, or a few, over and over.
+    const LocaleTables::Repeats repeated = tables_->repeats(text + at, end_, element, LocaleTables::levelBits(level_));
+    any |= repeated.any;
+    all &= repeated.all;
+    at += repeated.length;
+    elements += repeated.elements;
     single = false;
   }
   at_ = at;

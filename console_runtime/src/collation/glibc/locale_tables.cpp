@@ -68,6 +68,9 @@ constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 // What putting a sequence in a trie costs, in records read by a search:
 // a list is indexed once its searches have cost as much as that would.
 constexpr std::size_t indexCost = 32;
+// The longest period `repeats` looks for: a few marks of a few bytes each.
+constexpr std::size_t mostPeriodBytes = 32;
+constexpr std::size_t mostPeriodElements = 8;
 
 }  // namespace
 
@@ -178,17 +181,41 @@ std::uint64_t LocaleTables::signature(std::int32_t value) const {
   return bits;
 }
 
-std::size_t LocaleTables::repeats(const unsigned char* at, const unsigned char* end, std::size_t length) const {
-  const std::size_t window = reach_[*at];
-  const unsigned char* next = at + length;
-  // Most often the next element is another one: elements of one list
-  // alternate.
-  if (window > static_cast<std::size_t>(end - next) || std::memcmp(next, at, length) != 0) return 0;
-  // Each time the same window again: the bytes from the element's end on
-  // repeat the element's, at least as far as a window beyond it. They hold
-  // no NUL, as the element's own bytes do not.
-  const auto repeated = static_cast<std::size_t>(endOfRepeats(next, end, length) - at);
-  return repeated >= window ? (repeated - window) / length : 0;
+LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsigned char* end,
+                                            const CollationElement& first, std::uint64_t alike) {
+  const Repeats alone = {first.length, 1, first.value, first.signature, first.signature};
+  const auto left = static_cast<std::size_t>(end - at);
+  // A period ends where the first element's bytes begin again and the
+  // bytes after repeat those before; the nearest such place is tried.
+  std::size_t period = first.length;
+  while (2 * period <= left && period <= mostPeriodBytes &&
+         (at[period] != at[0] || std::memcmp(at + period, at, period) != 0))
+    ++period;
+  if (2 * period > left || period > mostPeriodBytes) return alone;
+  Repeats found = alone;
+  // How far from `at` the period's matches look.
+  std::size_t window = reach_[*at];
+  while (found.length < period) {
+    const unsigned char* const next = at + found.length;
+    if (*next == 0 || found.elements == mostPeriodElements) return alone;
+    const CollationElement element = this->element(next, end);
+    if (((element.signature ^ first.signature) & alike) != 0) return alone;
+    window = std::max(window, found.length + reach_[*next]);
+    found.length += element.length;
+    ++found.elements;
+    found.last = element.value;
+    found.any |= element.signature;
+    found.all &= element.signature;
+  }
+  if (found.length != period) return alone;
+  // Each copy is the same elements while its bytes, as far as a window
+  // beyond its start, repeat the first's. They hold no NUL, as the first
+  // copy's elements do not.
+  const auto repeated = static_cast<std::size_t>(endOfRepeats(at + period, end, period) - at);
+  const std::size_t copies = 1 + (repeated >= window ? (repeated - window) / period : 0);
+  found.length *= copies;
+  found.elements *= copies;
+  return found;
 }
 
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {

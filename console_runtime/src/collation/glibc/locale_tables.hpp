@@ -71,15 +71,26 @@ class LocaleTables {
   unsigned char rules(std::int32_t value, unsigned level) const { return rules_[ruleSet(value) * levels_ + level]; }
   static bool weighsAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 1) != 0; }
   static bool backwardAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 2) != 0; }
+  // Both bits of `level` in a signature.
+  static std::uint64_t levelBits(unsigned level) { return std::uint64_t{3} << (2 * level); }
   std::uint64_t byteSignature(unsigned char byte) const { return byteSignature_[byte]; }
 
   // How many bytes from one the element that starts with `byte` depends on.
   unsigned reach(unsigned char byte) const { return reach_[byte]; }
 
-  // How many times the element of `length` bytes at `at`, one from a list,
-  // comes again right after itself: the same bytes each time, as far as its
-  // match depends on them.
-  std::size_t repeats(const unsigned char* at, const unsigned char* end, std::size_t length) const;
+  // What repeats from `at`, where `first` starts: a period of one element
+  // or a few, each from a list or a byte, found once and then known to come
+  // again as long as the bytes repeat as far as its matches depend on them.
+  // The period's elements agree with `first` in the signature bits of
+  // `alike`; at the least `first` alone is returned.
+  struct Repeats {
+    std::size_t length;      // in bytes, of every copy of the period
+    std::size_t elements;    // in them
+    std::int32_t last;       // the period's last element
+    std::uint64_t any, all;  // the period's signatures, or-ed and and-ed
+  };
+  Repeats repeats(const unsigned char* at, const unsigned char* end, const CollationElement& first,
+                  std::uint64_t alike);
 
   // Per byte, at `level`; a NUL and a byte that starts a list are not single.
   const ByteElement* byteElements(unsigned level) const { return byteElements_ + 256 * level; }
