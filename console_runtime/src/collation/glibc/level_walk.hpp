@@ -6,6 +6,11 @@
 // square of the run. This walk lays checkpoints while it reads a run forward
 // and then decodes one block of elements at a time from its end, so each
 // element is read at most twice per level.
+//
+// A run's weights come from runElement alone, one element at a time in the
+// rule's order. next and fill are layers over it: they take forward bytes
+// that are elements on their own, and fill a run's list of such bytes, in
+// place, as nextElement and runElement would give them.
 #pragma once
 
 #include <cstddef>
