@@ -43,8 +43,8 @@ class LevelWalk {
              std::size_t from = 0, std::size_t reread = 0);
   // The next element with a weight at the level; false at the end, or when
   // a block finds no memory (then failed()). Forward bytes that are elements
-  // on their own are taken here, the rest by nextElement. (A level that
-  // counts positions has no run: the tables are refused where one might.)
+  // on their own are taken here, the rest (runs too, which a level that
+  // counts positions seldom has) by nextElement.
   bool next(LevelWeight& weight) {
     if (phase_ == Phase::reading) {
       const auto size = static_cast<std::size_t>(end_ - text_);
