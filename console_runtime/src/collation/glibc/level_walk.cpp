@@ -36,33 +36,20 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
   while (true) {
     switch (phase_) {
       case Phase::reading: {
-        // Short runs that deliver nothing with a weight, one after the
-        // other, with the walk's place kept here.
-        std::size_t at = at_, reread = reread_;
-        std::uint64_t weightless = weightless_;
-        ShortRun run;
-        while (!atEnd(at) && reread == at && findShortRun(at, run) && weightlessRun(at, run)) {
-          weightless += 1 + runListFrom(run.end - at, true);
-          at = reread = run.after;
-          if (run.terminator[0] != 0) {
-            at_ = reread_ = at;
-            weight = {run.terminator + 1, run.terminator[0], weightless + 1};
-            weightless_ = 0;
-            return true;
-          }
-          ++weightless;
-        }
-        at_ = at;
-        reread_ = reread;
-        weightless_ = weightless;
         if (atEnd(at_)) {
           phase_ = Phase::done;
           return false;
         }
         const CollationElement element = tables_->element(text_ + at_, end_);
         if (LocaleTables::backwardAt(element.signature, level_)) {
-          readRun();
-          phase_ = Phase::runEnd;
+          phase_ = Phase::run;
+          runEndGiven_ = false;
+          if (!readRun()) {
+            // Weightless throughout: only the number delivered counts.
+            weightless_ += 1 + next_;
+            next_ = 0;
+            runEndGiven_ = true;
+          }
           break;
         }
         if (!LocaleTables::weighsAt(element.signature, level_)) {
@@ -76,110 +63,41 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
         }
         break;
       }
-      case Phase::runEnd:
-        phase_ = Phase::runBack;
-        if (!anyWeight_) {
-          // Weightless throughout: only the number delivered counts.
-          weightless_ += 1 + next_;
-          next_ = 0;
-          break;
-        }
-        if (deliver(runEnd_, weight)) return true;
-        break;
-      case Phase::runBack: {
-        if (allSingle_) {
-          while (next_ != 0) {
-            const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
-            if (deliver(weights, weight)) return true;
-          }
-        }
-        if (next_ == 0) {
-          phase_ = Phase::terminator;
-          break;
-        }
-        const unsigned char* const weights = listElement(next_--);
-        if (weights == nullptr) {
-          failed_ = true;
-          phase_ = Phase::done;
-          return false;
-        }
-        if (deliver(weights, weight)) return true;
+      case Phase::run: {
+        const unsigned char* const weights = runElement();
+        if (weights != nullptr && deliver(weights, weight)) return true;
         break;
       }
-      case Phase::terminator:
-        if (terminator_ == nullptr) {
-          phase_ = Phase::done;
-          return false;
-        }
-        phase_ = Phase::reading;
-        at_ = reread_ = afterTerminator_;
-        if (deliver(terminator_, weight)) return true;
-        break;
       case Phase::done:
         return false;
     }
   }
 }
 
-// A short run of bytes that are elements on their own from `at` to `end`,
-// and the forward element after it, which ends at `after`: false for any
-// other run.
-bool LevelWalk::findShortRun(std::size_t at, ShortRun& run) {
-  static constexpr std::size_t longestShort = 64;
-  static constexpr unsigned char backwardByte = ByteElement::single | ByteElement::backward;
-  const unsigned char* const text = text_;
-  const ByteElement* const bytes = bytes_;
-  const auto size = static_cast<std::size_t>(end_ - text);
-  std::size_t end = at;
-  while (end < size && end - at < longestShort && (bytes[text[end]].kind & backwardByte) == backwardByte) ++end;
-  if (end == at || end == size || end - at == longestShort) return false;
-  run.end = end;
-  if ((bytes[text[end]].kind & ByteElement::single) != 0) {
-    run.terminator = bytes[text[end]].weights;
-    run.after = end + 1;
-    return true;
+// The weights of the run's next element in the order of the run rule: its
+// last, the list's from number next_ down to 1, then the element that ended
+// it, after which the walk reads on; nullptr where the run ends the text
+// (then the walk is done) or a block finds no memory (then failed_).
+const unsigned char* LevelWalk::runElement() {
+  if (!runEndGiven_) {
+    runEndGiven_ = true;
+    return runEnd_;
   }
-  if (text[end] == 0) return false;
-  const CollationElement element = tables_->element(text + end, end_);
-  if (LocaleTables::backwardAt(element.signature, level_)) return false;
-  run.terminator = tables_->weights(element.value, level_);
-  run.after = end + element.length;
-  return true;
-}
-
-// Such a run from `at`, the re-read start, put after `used` bytes of `out`
-// as readRun and the delivery would give it, by the run rule; `at` past it.
-// False, with nothing changed, for any other run or when its weights do not
-// fit.
-bool LevelWalk::shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at) {
-  ShortRun run;
-  if (!findShortRun(at, run)) return false;
-  const unsigned char* const text = text_;
-  const ByteElement* const bytes = bytes_;
-  const std::size_t from = runListFrom(run.end - at, true);
-  std::size_t needed = bytes[text[run.end - 1]].weights[0] + std::size_t{run.terminator[0]};
-  for (std::size_t number = from; number >= 1; --number) needed += bytes[text[at + number - 1]].weights[0];
-  if (needed > room - used) return false;
-  const auto put = [out, &used](const unsigned char* weights) {
-    for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
-    used += weights[0];
-  };
-  put(bytes[text[run.end - 1]].weights);
-  for (std::size_t number = from; number >= 1; --number) put(bytes[text[at + number - 1]].weights);
-  put(run.terminator);
-  at = run.after;
-  return true;
-}
-
-// Whether the elements such a run from `at` delivers before its
-// terminator all weigh nothing.
-bool LevelWalk::weightlessRun(std::size_t at, const ShortRun& run) const {
-  const std::size_t from = runListFrom(run.end - at, true);
-  if ((bytes_[text_[run.end - 1]].kind & ByteElement::weighs) != 0) return false;
-  for (std::size_t number = from; number >= 1; --number) {
-    if ((bytes_[text_[at + number - 1]].kind & ByteElement::weighs) != 0) return false;
+  if (next_ != 0) {
+    const unsigned char* const weights = listElement(next_--);
+    if (weights == nullptr) {
+      failed_ = true;
+      phase_ = Phase::done;
+    }
+    return weights;
   }
-  return true;
+  if (terminator_ == nullptr) {
+    phase_ = Phase::done;
+    return nullptr;
+  }
+  phase_ = Phase::reading;
+  reread_ = at_;
+  return terminator_;
 }
 
 // Forward weightless elements from at_ on: all counted, and their stretch
@@ -239,16 +157,16 @@ void LevelWalk::skipWeightless() {
 }
 
 // The run that starts at at_, read forward once: its length, its last
-// element and the one that ends it, and checkpoints over the list from the
-// re-read start, which are needed only once an element is longer than a
-// byte.
-void LevelWalk::readRun(bool withStretch) {
+// element and the one that ends it (at_ then after that one), and
+// checkpoints over the list from the re-read start, which are needed only
+// once an element is longer than a byte. Whether any of the run's elements
+// weighs at the level.
+bool LevelWalk::readRun(bool withStretch) {
   stride_ = 1;
   checkpoints_ = 0;
-  blockRead_ = false;
-  anyWeight_ = false;
+  block_ = noBlock;
   allSingle_ = true;
-  std::size_t index = 0, at = reread_;
+  std::size_t index = 0, at = reread_, after = 0;
   for (; at < at_; ++index) {  // forward and weightless, read again
     if ((bytes_[text_[at]].kind & ByteElement::single) != 0) {
       if (!allSingle_) checkpoint(index, at);
@@ -315,7 +233,7 @@ void LevelWalk::readRun(bool withStretch) {
     const ByteElement& byte = bytes[text[at]];
     if ((byte.kind & ByteElement::single) != 0) {  // forward
       terminator_ = byte.weights;
-      afterTerminator_ = at + 1;
+      after = at + 1;
       break;
     }
     if (text[at] == 0) break;
@@ -323,7 +241,7 @@ void LevelWalk::readRun(bool withStretch) {
     const unsigned char* const weights = tables_->weights(element.value, level_);
     if (!isBackward(element.value)) {
       terminator_ = weights;
-      afterTerminator_ = at + element.length;
+      after = at + element.length;
       break;
     }
     if (allSingle_) checkpointsUpTo(index);
@@ -333,13 +251,13 @@ void LevelWalk::readRun(bool withStretch) {
     at += element.length;
     ++index;
   }
-  anyWeight_ = anyWeight;
   runEnd_ = runEnd;
   // The blocks need every checkpoint only where something weighs.
-  if (checkpointsLeftOut && anyWeight_) return readRun(false);
+  if (checkpointsLeftOut && anyWeight) return readRun(false);
   listSize_ = index;
   next_ = runListFrom(index - before, terminator_ != nullptr);
-  at_ = at;
+  at_ = terminator_ != nullptr ? after : at;
+  return anyWeight;
 }
 
 // The checkpoints of the list's elements before `index`, which are all one
@@ -370,7 +288,7 @@ const unsigned char* LevelWalk::listElement(std::size_t number) {
   const std::size_t index = number - 1;
   if (allSingle_) return bytes_[text_[reread_ + index]].weights;
   const std::size_t block = index / stride_;
-  if (!blockRead_ || block != block_) {
+  if (block != block_) {
     if (stride_ > blockRoom_) {
       void* const room = std::realloc(static_cast<void*>(blockWeights_), stride_ * sizeof *blockWeights_);
       if (room == nullptr) return nullptr;
@@ -393,7 +311,6 @@ const unsigned char* LevelWalk::listElement(std::size_t number) {
       at += element.length;
     }
     block_ = block;
-    blockRead_ = true;
   }
   return blockWeights_[index - block * stride_];
 }

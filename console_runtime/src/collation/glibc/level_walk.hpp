@@ -6,6 +6,11 @@
 // square of the run. This walk lays checkpoints while it reads a run forward
 // and then decodes one block of elements at a time from its end, so each
 // element is read at most twice per level.
+//
+// A run's weights come from runElement alone, one element at a time in the
+// rule's order. next and fill are layers over it: they take forward bytes
+// that are elements on their own, and fill a run's list of such bytes, in
+// place, as nextElement and runElement would give them.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +43,8 @@ class LevelWalk {
              std::size_t from = 0, std::size_t reread = 0);
   // The next element with a weight at the level; false at the end, or when
   // a block finds no memory (then failed()). Forward bytes that are elements
-  // on their own are taken here, the rest by nextElement.
+  // on their own are taken here, the rest (runs too, which a level that
+  // counts positions seldom has) by nextElement.
   bool next(LevelWeight& weight) {
     if (phase_ == Phase::reading) {
       const auto size = static_cast<std::size_t>(end_ - text_);
@@ -58,24 +64,14 @@ class LevelWalk {
           skipWeightless();
       }
     }
-    if (phase_ == Phase::runBack && allSingle_) {
-      while (next_ != 0) {
-        const unsigned char* const weights = bytes_[text_[reread_ + --next_]].weights;
-        if (weights[0] != 0) {
-          weight = {weights + 1, weights[0], weightless_ + 1};
-          weightless_ = 0;
-          return true;
-        }
-        ++weightless_;
-      }
-    }
     return nextElement(weight);
   }
   // The weight bytes of the next elements one after the other, until there
   // are `wanted` or the walk ends (then `ended`); `out` has room for the
-  // longest weight more. Position counts are not kept.
+  // longest weight more. Position counts are not kept. Forward bytes that
+  // are elements on their own, and a run's list of such bytes, are taken
+  // here, the rest by nextElement.
   std::size_t fill(unsigned char* out, std::size_t wanted, bool& ended) {
-    static constexpr std::size_t longest = 255;
     std::size_t used = 0;
     const unsigned char* const text = text_;
     const ByteElement* const bytes = bytes_;
@@ -90,11 +86,7 @@ class LevelWalk {
         bool stretch = false;
         while (at < size && used < wanted) {
           const ByteElement& element = bytes[text[at]];
-          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) {
-            if (reread != at || !shortRun(out, wanted + longest, used, at)) break;
-            reread = at;
-            continue;
-          }
+          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
           ++at;
           if ((element.kind & ByteElement::weighs) != 0) {
             reread = at;
@@ -111,7 +103,8 @@ class LevelWalk {
           continue;
         }
         if (used >= wanted) break;
-      } else if (phase_ == Phase::runBack && allSingle_) {
+      } else if (phase_ == Phase::run && runEndGiven_ && allSingle_) {
+        // What runElement would give, in its order.
         std::size_t next = next_;
         const unsigned char* const list = text + reread_;
         while (next != 0 && used < wanted) put(bytes[list[--next]].weights);
@@ -133,8 +126,9 @@ class LevelWalk {
   bool failed() const { return failed_; }
 
  private:
-  enum class Phase : std::uint8_t { reading, runEnd, runBack, terminator, done };
+  enum class Phase : std::uint8_t { reading, run, done };
   static constexpr std::size_t checkpointRoom = 1024;
+  static constexpr std::size_t noBlock = ~std::size_t{0};
 
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
   // Past the byte at `at` and the copies of it that follow, up to `limit`.
@@ -152,20 +146,14 @@ class LevelWalk {
   static constexpr std::size_t longStretch = 256;  // bytes
 
   bool nextElement(LevelWeight& weight);
-  struct ShortRun {
-    std::size_t end, after;
-    const unsigned char* terminator;
-  };
-  bool findShortRun(std::size_t at, ShortRun& run);
-  bool shortRun(unsigned char* out, std::size_t room, std::size_t& used, std::size_t& at);
-  bool weightlessRun(std::size_t at, const ShortRun& run) const;
   void skipWeightless();
-  void readRun(bool withStretch = true);
+  bool readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
   void checkpoint(std::size_t index, std::size_t at) {
     if ((index & (stride_ - 1)) == 0) addCheckpoint(at);
   }
   void addCheckpoint(std::size_t at);
+  const unsigned char* runElement();
   const unsigned char* listElement(std::size_t number);
   bool deliver(const unsigned char* weights, LevelWeight& weight);
 
@@ -182,10 +170,9 @@ class LevelWalk {
   Stretch stretch_;
 
   // The run being delivered, and the list it is delivered from.
-  const unsigned char* runEnd_ = nullptr;  // the weights of its last element
-  const unsigned char* terminator_ = nullptr;
-  std::size_t afterTerminator_ = 0;
-  bool anyWeight_ = false;    // whether any of the run's elements weighs at the level
+  const unsigned char* runEnd_ = nullptr;      // the weights of its last element
+  bool runEndGiven_ = false;                   // whether they are delivered
+  const unsigned char* terminator_ = nullptr;  // the element that ended it; nullptr: the text's end
   bool allSingle_ = true;     // whether every element of the list is one byte: then none is decoded again
   std::size_t listSize_ = 0;  // elements from the re-read start to the run's end
   std::size_t next_ = 0;      // the number in the list of the element to deliver next; 0: none
@@ -193,8 +180,7 @@ class LevelWalk {
   std::size_t checkpoints_ = 0;
   std::size_t checkpointAt_[checkpointRoom] = {};
   // The block decoded last: the weights of its elements.
-  std::size_t block_ = 0;
-  bool blockRead_ = false;
+  std::size_t block_ = noBlock;
   const unsigned char** blockWeights_ = nullptr;
   std::size_t blockRoom_ = 0;
 };
