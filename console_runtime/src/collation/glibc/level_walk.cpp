@@ -46,6 +46,8 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
           runEndGiven_ = false;
           if (!readRun()) {
             // Weightless throughout: only the number delivered counts.
+            // (Where a stretch is in it, readRun laid no checkpoints over
+            // it, so its list must not be read.)
             weightless_ += 1 + next_;
             next_ = 0;
             runEndGiven_ = true;
