@@ -247,11 +247,18 @@ bool LevelWalk::readRun(bool withStretch) {
       break;
     }
     if (allSingle_) checkpointsUpTo(index);
-    checkpoint(index, at);
-    anyWeight = anyWeight || weights[0] != 0;
-    runEnd = weights;
-    at += element.length;
-    ++index;
+    // Often one element, or a few, over and over: found once per period.
+    const LocaleTables::Repeats repeated =
+        tables_->repeats(text + at, end_, element, LocaleTables::backwardBit(level_));
+    for (std::size_t laid = (index + stride_ - 1) / stride_ * stride_; laid < index + repeated.elements;
+         laid += stride_) {
+      const std::size_t copy = (laid - index) / repeated.period, inCopy = (laid - index) % repeated.period;
+      checkpoint(laid, at + copy * repeated.periodLength + repeated.starts[inCopy]);
+    }
+    anyWeight = anyWeight || LocaleTables::weighsAt(repeated.any, level_);
+    runEnd = repeated.last == element.value ? weights : tables_->weights(repeated.last, level_);
+    at += repeated.length;
+    index += repeated.elements;
   }
   runEnd_ = runEnd;
   // The blocks need every checkpoint only where something weighs.

@@ -68,9 +68,6 @@ constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 // What putting a sequence in a trie costs, in records read by a search:
 // a list is indexed once its searches have cost as much as that would.
 constexpr std::size_t indexCost = 32;
-// The longest period `repeats` looks for: a few marks of a few bytes each.
-constexpr std::size_t mostPeriodBytes = 32;
-constexpr std::size_t mostPeriodElements = 8;
 
 }  // namespace
 
@@ -183,7 +180,7 @@ std::uint64_t LocaleTables::signature(std::int32_t value) const {
 
 LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsigned char* end,
                                             const CollationElement& first, std::uint64_t alike) {
-  const Repeats alone = {first.length, 1, first.value, first.signature, first.signature};
+  const Repeats alone = {first.length, 1, 1, first.length, {0}, first.value, first.signature, first.signature};
   const auto left = static_cast<std::size_t>(end - at);
   // A period ends where the first element's bytes begin again and the
   // bytes after repeat those before; the nearest such place is tried.
@@ -201,6 +198,7 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
     const CollationElement element = this->element(next, end);
     if (((element.signature ^ first.signature) & alike) != 0) return alone;
     window = std::max(window, found.length + reach_[*next]);
+    found.starts[found.elements] = static_cast<unsigned char>(found.length);
     found.length += element.length;
     ++found.elements;
     found.last = element.value;
@@ -213,6 +211,8 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
   // copy's elements do not.
   const auto repeated = static_cast<std::size_t>(endOfRepeats(at + period, end, period) - at);
   const std::size_t copies = 1 + (repeated >= window ? (repeated - window) / period : 0);
+  found.period = found.elements;
+  found.periodLength = found.length;
   found.length *= copies;
   found.elements *= copies;
   return found;

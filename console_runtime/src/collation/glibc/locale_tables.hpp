@@ -73,6 +73,7 @@ class LocaleTables {
   static bool backwardAt(std::uint64_t signature, unsigned level) { return ((signature >> (2 * level)) & 2) != 0; }
   // Both bits of `level` in a signature.
   static std::uint64_t levelBits(unsigned level) { return std::uint64_t{3} << (2 * level); }
+  static std::uint64_t backwardBit(unsigned level) { return std::uint64_t{2} << (2 * level); }
   std::uint64_t byteSignature(unsigned char byte) const { return byteSignature_[byte]; }
 
   // How many bytes from one the element that starts with `byte` depends on.
@@ -83,11 +84,17 @@ class LocaleTables {
   // again as long as the bytes repeat as far as its matches depend on them.
   // The period's elements agree with `first` in the signature bits of
   // `alike`; at the least `first` alone is returned.
+  // The longest period looked for: a few marks of a few bytes each.
+  static constexpr std::size_t mostPeriodBytes = 32;
+  static constexpr std::size_t mostPeriodElements = 8;
   struct Repeats {
-    std::size_t length;      // in bytes, of every copy of the period
-    std::size_t elements;    // in them
-    std::int32_t last;       // the period's last element
-    std::uint64_t any, all;  // the period's signatures, or-ed and and-ed
+    std::size_t length;    // in bytes, of every copy of the period
+    std::size_t elements;  // in them
+    std::size_t period;    // elements in one copy
+    std::size_t periodLength;
+    unsigned char starts[mostPeriodElements];  // where each of a copy's elements starts in it
+    std::int32_t last;                         // the period's last element
+    std::uint64_t any, all;                    // the period's signatures, or-ed and and-ed
   };
   Repeats repeats(const unsigned char* at, const unsigned char* end, const CollationElement& first,
                   std::uint64_t alike);
