@@ -77,6 +77,7 @@ void LocaleTables::release() {
     indexTried_[byte] = false;
     searched_[byte] = 0;
   }
+  recentReach_ = 0;
   std::free(byteElements_);
   byteElements_ = nullptr;
   levels_ = 0;
@@ -224,9 +225,17 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
     indexTried_[byte] = true;
     if (index(byte)) return lists_[byte].find(at, end);
   }
+  const std::size_t reach = reach_[byte];
+  const bool whole = static_cast<std::size_t>(end - at) >= reach && reach <= longestRecent;
+  if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) return recent_;
   std::size_t read = 0;
   const CollationElement element = search(at, end, list, &read);
   searched_[byte] += read;
+  if (whole) {
+    std::memcpy(recentBytes_, at, reach);
+    recentReach_ = reach;
+    recent_ = element;
+  }
   return element;
 }
 

@@ -126,6 +126,14 @@ class LocaleTables {
   // list's elements); a list not indexed, for want of room or being of
   // another form, is searched.
   ListIndex lists_[256];
+  // The last element a search found, and the bytes its match depended on:
+  // the same bytes again are the same element (a mark over and over, read
+  // again block by block from a run's end) without a search, none counted
+  // towards the index.
+  static constexpr std::size_t longestRecent = 1 + ListIndex::longestEntry;
+  unsigned char recentBytes_[longestRecent] = {};
+  std::size_t recentReach_ = 0;
+  CollationElement recent_ = {};
   bool indexTried_[256] = {};
   std::size_t sequences_[256] = {};
   std::size_t searched_[256] = {};
