@@ -19,6 +19,12 @@ std::int32_t load32(const unsigned char* at) {
   return value;
 }
 
+std::uint64_t load64(const unsigned char* at) {
+  std::uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
 std::size_t padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
 
 // The `count` bytes at `at`, before `end` and none of them a NUL, as one
@@ -183,13 +189,16 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
                                             const CollationElement& first, std::uint64_t alike) {
   const Repeats alone = {first.length, 1, 1, first.length, {0}, first.value, first.signature, first.signature};
   const auto left = static_cast<std::size_t>(end - at);
-  // A period ends where the first element's bytes begin again and the
-  // bytes after repeat those before; the nearest such place is tried.
+  // A period is taken to be of elements as long as the first (marks of
+  // one script are): it ends where the bytes after repeat those before.
+  // Ordinary text tries a few lengths, each a word compared first.
   std::size_t period = first.length;
-  while (2 * period <= left && period <= mostPeriodBytes &&
-         (at[period] != at[0] || std::memcmp(at + period, at, period) != 0))
-    ++period;
-  if (2 * period > left || period > mostPeriodBytes) return alone;
+  const auto repeatsAfter = [at](std::size_t length) {
+    return load64(at) == load64(at + length) && std::memcmp(at + length, at, length) == 0;
+  };
+  while (2 * period <= left && period + 8 <= left && period <= mostPeriodBytes && !repeatsAfter(period))
+    period += first.length;
+  if (2 * period > left || period + 8 > left || period > mostPeriodBytes) return alone;
   Repeats found = alone;
   // How far from `at` the period's matches look.
   std::size_t window = reach_[*at];
