@@ -74,6 +74,8 @@ constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 // What putting a sequence in a trie costs, in records read by a search:
 // a list is indexed once its searches have cost as much as that would.
 constexpr std::size_t indexCost = 32;
+// The most elements a period is tried with: two to four marks alternate.
+constexpr std::size_t mostTried = 4;
 
 }  // namespace
 
@@ -196,9 +198,9 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
   const auto repeatsAfter = [at](std::size_t length) {
     return load64(at) == load64(at + length) && std::memcmp(at + length, at, length) == 0;
   };
-  while (2 * period <= left && period + 8 <= left && period <= mostPeriodBytes && !repeatsAfter(period))
-    period += first.length;
-  if (2 * period > left || period + 8 > left || period > mostPeriodBytes) return alone;
+  const std::size_t longest = std::min(mostPeriodBytes, mostTried * first.length);
+  while (2 * period <= left && period + 8 <= left && period <= longest && !repeatsAfter(period)) period += first.length;
+  if (2 * period > left || period + 8 > left || period > longest) return alone;
   Repeats found = alone;
   // How far from `at` the period's matches look.
   std::size_t window = reach_[*at];
