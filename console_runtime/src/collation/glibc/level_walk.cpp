@@ -122,12 +122,8 @@ void LevelWalk::skipWeightless() {
     // Bytes that are elements on their own, as many as come: often copies
     // of one byte first.
     const std::size_t first = at;
-    const auto quiet = [bytes](unsigned char byte) {
-      return (bytes[byte].kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) ==
-             ByteElement::single;
-    };
-    if (at < size && quiet(text[at])) at = afterCopies(text, at, size);
-    while (at < size && quiet(text[at])) {
+    if (at < size && quiet(bytes[text[at]])) at = afterCopies(text, at, size);
+    while (at < size && quiet(bytes[text[at]])) {
       const std::uint64_t signature = tables_->byteSignature(text[at]);
       any |= signature;
       all &= signature;

@@ -60,8 +60,7 @@ class LevelWalk {
         }
         ++weightless_;
         // More than one: perhaps a long stretch.
-        if (at_ < size && (bytes_[text_[at_]].kind & (ByteElement::backward | ByteElement::weighs)) == 0)
-          skipWeightless();
+        if (at_ < size && quiet(bytes_[text_[at_]])) skipWeightless();
       }
     }
     return nextElement(weight);
@@ -86,12 +85,23 @@ class LevelWalk {
         bool stretch = false;
         while (at < size && used < wanted) {
           const ByteElement& element = bytes[text[at]];
-          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
+          if ((element.kind & ByteElement::single) == 0) {
+            // An element of a list, read forward and weighing here: the
+            // most common one of a script's text. Any other is nextElement's.
+            if (text[at] == 0) break;
+            const CollationElement found = tables_->element(text + at, end_);
+            if ((found.signature & LocaleTables::levelBits(level_)) != LocaleTables::weighsBit(level_)) break;
+            at += found.length;
+            reread = at;
+            put(tables_->weights(found.value, level_));
+            continue;
+          }
+          if ((element.kind & ByteElement::backward) != 0) break;
           ++at;
           if ((element.kind & ByteElement::weighs) != 0) {
             reread = at;
             put(element.weights);
-          } else if (at < size && (bytes[text[at]].kind & (ByteElement::backward | ByteElement::weighs)) == 0) {
+          } else if (at < size && quiet(bytes[text[at]])) {
             stretch = true;  // perhaps a long one
             break;
           }
@@ -131,6 +141,10 @@ class LevelWalk {
   static constexpr std::size_t noBlock = ~std::size_t{0};
 
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
+  // A byte that is an element on its own, read forward and weightless.
+  static bool quiet(const ByteElement& byte) {
+    return (byte.kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) == ByteElement::single;
+  }
   // Past the byte at `at` and the copies of it that follow, up to `limit`.
   static std::size_t afterCopies(const unsigned char* text, std::size_t at, std::size_t limit) {
     return static_cast<std::size_t>(endOfRepeats(text + at + 1, text + limit, 1) - text);

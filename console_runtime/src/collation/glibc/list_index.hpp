@@ -23,6 +23,7 @@ class ListIndex {
     unsigned char length;
     std::uint32_t order;
     CollationElement element;  // its length is set where it is found
+    std::uint64_t start;       // set by build: its first eight bytes as a number
   };
 
   ListIndex() = default;
@@ -31,8 +32,9 @@ class ListIndex {
   ~ListIndex() { release(); }
 
   // From the list's sequences, in any order, and what a position none of
-  // them matches is (an element of the first byte alone). The entries are
-  // sorted in place. False without room for the trie; nothing is kept then.
+  // them matches is (an element of the first byte alone). The entries'
+  // bytes past their lengths are cleared, and their starts set. False
+  // without room for the trie; nothing is kept then.
   bool build(Entry* entries, std::size_t count, CollationElement alone);
   bool built() const { return prefixes_ != nullptr; }
   void release();
@@ -71,13 +73,13 @@ class ListIndex {
   };
   static constexpr std::size_t mostSignatures = 256;
 
-  void measure(const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
-  bool fill(Prefix& prefix, const Entry* entries, std::size_t from, std::size_t to, unsigned depth);
+  void measure(const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
+  bool fill(Prefix& prefix, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
 
   Prefix root_ = {};
   Prefix* prefixes_ = nullptr;
   std::uint64_t* signatures_ = nullptr;  // the few distinct ones
-  std::size_t prefixCount_ = 0, signatureCount_ = 0;
+  std::size_t prefixCount_ = 0, signatureCount_ = 0, lastSignature_ = 0;
   CollationElement alone_ = {};
 };
 

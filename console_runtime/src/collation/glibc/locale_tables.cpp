@@ -73,7 +73,11 @@ constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 // What putting a sequence in a trie costs, in records read by a search:
 // a list is indexed once its searches have cost as much as that would.
-constexpr std::size_t indexCost = 32;
+// A search costs some records' worth besides those it reads (what it
+// finds is weighed at every level): a list of a few ranges, as GB18030's,
+// reads only a few.
+constexpr std::size_t indexCost = 12;
+constexpr std::size_t searchCost = 8;
 // The most elements a period is tried with: two to four marks alternate.
 constexpr std::size_t mostTried = 4;
 
@@ -179,9 +183,10 @@ bool LocaleTables::survey() {
 
 std::uint64_t LocaleTables::signature(std::int32_t value) const {
   std::uint64_t bits = 0;
-  for (unsigned level = 0; level < levels_; ++level) {
-    const std::uint64_t weighs = weights(value, level)[0] != 0 ? 1 : 0,
-                        isBackward = (rules(value, level) & backward) != 0 ? 2 : 0;
+  const unsigned char* group = weights(value, 0);
+  const unsigned char* const levelRules = rules_ + ruleSet(value) * levels_;
+  for (unsigned level = 0; level < levels_; ++level, group += 1 + group[0]) {
+    const std::uint64_t weighs = group[0] != 0 ? 1 : 0, isBackward = (levelRules[level] & backward) != 0 ? 2 : 0;
     bits |= (weighs | isBackward) << (2 * level);
   }
   return bits;
@@ -241,7 +246,7 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
   if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) return recent_;
   std::size_t read = 0;
   const CollationElement element = search(at, end, list, &read);
-  searched_[byte] += read;
+  searched_[byte] += read + searchCost;
   if (whole) {
     std::memcpy(recentBytes_, at, reach);
     recentReach_ = reach;

@@ -74,6 +74,7 @@ class LocaleTables {
   // Both bits of `level` in a signature.
   static std::uint64_t levelBits(unsigned level) { return std::uint64_t{3} << (2 * level); }
   static std::uint64_t backwardBit(unsigned level) { return std::uint64_t{2} << (2 * level); }
+  static std::uint64_t weighsBit(unsigned level) { return std::uint64_t{1} << (2 * level); }
   std::uint64_t byteSignature(unsigned char byte) const { return byteSignature_[byte]; }
 
   // How many bytes from one the element that starts with `byte` depends on.
