@@ -32,7 +32,7 @@ bool LevelWalk::deliver(const unsigned char* weights, LevelWeight& weight) {
   return true;
 }
 
-bool LevelWalk::nextElement(LevelWeight& weight) {
+bool LevelWalk::nextElement(LevelWeight& weight, const CollationElement* known) {
   while (true) {
     switch (phase_) {
       case Phase::reading: {
@@ -40,7 +40,8 @@ bool LevelWalk::nextElement(LevelWeight& weight) {
           phase_ = Phase::done;
           return false;
         }
-        const CollationElement element = tables_->element(text_ + at_, end_);
+        const CollationElement element = known != nullptr ? *known : tables_->element(text_ + at_, end_);
+        known = nullptr;
         if (LocaleTables::backwardAt(element.signature, level_)) {
           phase_ = Phase::run;
           runEndGiven_ = false;

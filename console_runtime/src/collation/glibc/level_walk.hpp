@@ -79,6 +79,12 @@ class LevelWalk {
       for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
       used += weights[0];
     };
+    LocaleTables& tables = *tables_;
+    // The element at at_ where it is found already.
+    CollationElement found;
+    const CollationElement* known = nullptr;
+    const unsigned level = level_;
+    const std::uint64_t levelBits = LocaleTables::levelBits(level), weighsHere = LocaleTables::weighsBit(level);
     while (used < wanted) {
       if (phase_ == Phase::reading) {
         std::size_t at = at_, reread = reread_;
@@ -89,11 +95,14 @@ class LevelWalk {
             // An element of a list, read forward and weighing here: the
             // most common one of a script's text. Any other is nextElement's.
             if (text[at] == 0) break;
-            const CollationElement found = tables_->element(text + at, end_);
-            if ((found.signature & LocaleTables::levelBits(level_)) != LocaleTables::weighsBit(level_)) break;
+            found = tables.element(text + at, text + size);
+            if ((found.signature & levelBits) != weighsHere) {
+              known = &found;
+              break;
+            }
             at += found.length;
             reread = at;
-            put(tables_->weights(found.value, level_));
+            put(tables.weights(found.value, level));
             continue;
           }
           if ((element.kind & ByteElement::backward) != 0) break;
@@ -122,7 +131,9 @@ class LevelWalk {
         if (used >= wanted) break;
       }
       LevelWeight weight;
-      if (!nextElement(weight)) {
+      const bool more = nextElement(weight, known);
+      known = nullptr;
+      if (!more) {
         ended = true;
         break;
       }
@@ -159,7 +170,8 @@ class LevelWalk {
   };
   static constexpr std::size_t longStretch = 256;  // bytes
 
-  bool nextElement(LevelWeight& weight);
+  // `known`: the element at at_, when it is found already.
+  bool nextElement(LevelWeight& weight, const CollationElement* known = nullptr);
   void skipWeightless();
   bool readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
