@@ -29,11 +29,53 @@ void ListIndex::release() {
   prefixes_ = nullptr;
   signatures_ = nullptr;
   root_ = {};
-  prefixCount_ = signatureCount_ = lastSignature_ = 0;
+  prefixCount_ = prefixRoom_ = signatureCount_ = lastSignature_ = 0;
 }
 
-bool ListIndex::build(Entry* entries, std::size_t count, CollationElement alone) {
+bool ListIndex::start(CollationElement alone) {
   release();
+  prefixRoom_ = 2 * rootPlaces;
+  prefixes_ = static_cast<Prefix*>(std::calloc(prefixRoom_, sizeof(Prefix)));
+  signatures_ = static_cast<std::uint64_t*>(std::calloc(mostSignatures, sizeof(std::uint64_t)));
+  if (prefixes_ == nullptr || signatures_ == nullptr) {
+    release();
+    return false;
+  }
+  // A NUL ends every match: its place is settled from the start.
+  for (std::size_t place = 1; place < rootPlaces; ++place) prefixes_[place].kind = Prefix::pending;
+  prefixCount_ = rootPlaces;
+  root_.kind = Prefix::start;
+  root_.count = rootPlaces;
+  alone_ = alone;
+  return true;
+}
+
+// Its place in signatures_, added if new; false when they are all taken.
+bool ListIndex::signatureIndex(std::uint64_t signature, std::uint16_t& index) {
+  // Neighbours mostly share theirs.
+  std::size_t at = lastSignature_ < signatureCount_ && signatures_[lastSignature_] == signature ? lastSignature_ : 0;
+  while (at < signatureCount_ && signatures_[at] != signature) ++at;
+  if (at == mostSignatures) return false;
+  if (at == signatureCount_) signatures_[signatureCount_++] = signature;
+  lastSignature_ = at;
+  index = static_cast<std::uint16_t>(at);
+  return true;
+}
+
+bool ListIndex::settle(unsigned char second, const CollationElement& found) {
+  Prefix& place = prefixes_[second];
+  place = {};
+  if (found.length != 2) return true;  // none: the first byte alone
+  if (!signatureIndex(found.signature, place.signature)) {
+    place.kind = Prefix::pending;
+    return false;
+  }
+  place.kind = Prefix::sequence;
+  place.value = found.value;
+  return true;
+}
+
+bool ListIndex::addPart(unsigned char second, Entry* entries, std::size_t count) {
   auto* const sorted = static_cast<const Entry**>(std::malloc((count + 1) * sizeof(const Entry*)));
   if (sorted == nullptr) return false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -45,20 +87,55 @@ bool ListIndex::build(Entry* entries, std::size_t count, CollationElement alone)
   }
   // The lists mostly hold their sequences in order already.
   if (!std::is_sorted(sorted, sorted + count, before)) std::sort(sorted, sorted + count, before);
-  measure(sorted, 0, count, 0);
-  // One at least, so that a trie of a root alone is built too.
-  prefixes_ = static_cast<Prefix*>(std::calloc(prefixCount_ + 1, sizeof(Prefix)));
-  signatures_ = static_cast<std::uint64_t*>(std::calloc(mostSignatures, sizeof(std::uint64_t)));
-  const std::size_t prefixes = prefixCount_;
-  prefixCount_ = 0;
-  const bool filled =
-      prefixes_ != nullptr && signatures_ != nullptr && fill(root_, sorted, 0, count, 0) && prefixCount_ == prefixes;
+  // The prefixes below the place, laid out after those there are.
+  const std::size_t first = prefixCount_;
+  measure(sorted, 0, count, 1);
+  bool filled = true;
+  if (prefixCount_ > prefixRoom_) {
+    std::size_t room = prefixRoom_;
+    while (room < prefixCount_) room *= 2;
+    void* const grown = std::realloc(prefixes_, room * sizeof(Prefix));
+    if (grown == nullptr) {
+      filled = false;
+    } else {
+      prefixes_ = static_cast<Prefix*>(grown);
+      std::memset(static_cast<void*>(prefixes_ + prefixRoom_), 0, (room - prefixRoom_) * sizeof(Prefix));
+      prefixRoom_ = room;
+    }
+  }
+  const std::size_t last = prefixCount_;
+  prefixCount_ = first;
+  if (filled) {
+    prefixes_[second] = {};
+    filled = fill(second, sorted, 0, count, 1) && prefixCount_ == last;
+  }
   std::free(static_cast<void*>(sorted));
   if (!filled) {
-    release();
-    return false;
+    // Cleared again where the part was begun.
+    if (prefixRoom_ >= last) std::memset(static_cast<void*>(prefixes_ + first), 0, (last - first) * sizeof(Prefix));
+    prefixCount_ = first;
+    prefixes_[second] = {};
+    prefixes_[second].kind = Prefix::pending;
   }
-  alone_ = alone;
+  return filled;
+}
+
+bool ListIndex::build(Entry* entries, std::size_t count, CollationElement alone) {
+  if (!start(alone)) return false;
+  // By their first byte, each group a part.
+  std::sort(entries, entries + count, [](const Entry& a, const Entry& b) { return a.bytes[0] < b.bytes[0]; });
+  std::size_t from = 0;
+  for (std::size_t place = 1; place < rootPlaces; ++place) {
+    std::size_t to = from;
+    while (to < count && entries[to].bytes[0] == place) ++to;
+    if (to == from) {
+      prefixes_[place].kind = Prefix::none;
+    } else if (!addPart(static_cast<unsigned char>(place), entries + from, to - from)) {
+      release();
+      return false;
+    }
+    from = to;
+  }
   return true;
 }
 
@@ -78,20 +155,13 @@ void ListIndex::measure(const Entry* const* entries, std::size_t from, std::size
 }
 
 // False when the entries have more distinct signatures than a prefix holds.
-bool ListIndex::fill(Prefix& prefix, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth) {
+bool ListIndex::fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth) {
+  Prefix& prefix = prefixes_[place];
   prefix.kind = Prefix::start;
   if (from < to && entries[from]->length == depth) {
-    const std::uint64_t signature = entries[from]->element.signature;
-    // Neighbours mostly share theirs.
-    std::size_t index =
-        lastSignature_ < signatureCount_ && signatures_[lastSignature_] == signature ? lastSignature_ : 0;
-    while (index < signatureCount_ && signatures_[index] != signature) ++index;
-    lastSignature_ = index;
-    if (index == mostSignatures) return false;
-    if (index == signatureCount_) signatures_[signatureCount_++] = signature;
+    if (!signatureIndex(entries[from]->element.signature, prefix.signature)) return false;
     prefix.kind = Prefix::sequence;
     prefix.value = entries[from]->element.value;
-    prefix.signature = static_cast<std::uint16_t>(index);
   }
   while (from < to && entries[from]->length == depth) ++from;
   if (from == to) return true;
@@ -104,8 +174,7 @@ bool ListIndex::fill(Prefix& prefix, const Entry* const* entries, std::size_t fr
   for (std::size_t group = from; group < to;) {
     std::size_t next = group + 1;
     while (next < to && entries[next]->bytes[depth] == entries[group]->bytes[depth]) ++next;
-    if (!fill(prefixes_[firstNext + (entries[group]->bytes[depth] - low)], entries, group, next, depth + 1))
-      return false;
+    if (!fill(firstNext + (entries[group]->bytes[depth] - low), entries, group, next, depth + 1)) return false;
     group = next;
   }
   return true;

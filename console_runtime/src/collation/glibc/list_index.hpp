@@ -2,6 +2,11 @@
 // the element a position starts is found in a step per byte its match
 // looks at, however many sequences the list holds and however long they
 // are, and however the elements of a text alternate.
+//
+// The trie is made a second byte at a time, as a text wants it: the root
+// has a place for every second byte, each pending until it is settled
+// (where no sequence is longer than two bytes, by the element found there)
+// or given the trie of the sequences below it.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +28,7 @@ class ListIndex {
     unsigned char length;
     std::uint32_t order;
     CollationElement element;  // its length is set where it is found
-    std::uint64_t start;       // set by build: its first eight bytes as a number
+    std::uint64_t start;       // set here: its first eight bytes as a number
   };
 
   ListIndex() = default;
@@ -31,16 +36,31 @@ class ListIndex {
   ListIndex& operator=(const ListIndex&) = delete;
   ~ListIndex() { release(); }
 
-  // From the list's sequences, in any order, and what a position none of
-  // them matches is (an element of the first byte alone). The entries'
-  // bytes past their lengths are cleared, and their starts set. False
-  // without room for the trie; nothing is kept then.
+  // A root whose every place is pending, and what a position no sequence
+  // matches is (an element of the first byte alone). False without room.
+  bool start(CollationElement alone);
+  // The place of `second` settled by the element found there, which is
+  // two bytes long or the first byte alone: no sequence of the list is
+  // longer and begins with these two. False when the trie holds as many
+  // distinct signatures as it can.
+  bool settle(unsigned char second, const CollationElement& found);
+  // The place of `second` given the trie of the list's sequences that
+  // begin with it (`entries`, in any order; their bytes past their lengths
+  // are cleared). False without room; the place is pending still.
+  bool addPart(unsigned char second, Entry* entries, std::size_t count);
+  // All of a list at once: every place given its part, or none.
   bool build(Entry* entries, std::size_t count, CollationElement alone);
   bool built() const { return prefixes_ != nullptr; }
   void release();
 
+  // Whether find answers for `at` (its first byte the list's), before
+  // `end`: the place its next byte leads to is not pending.
+  bool answers(const unsigned char* at, const unsigned char* end) const {
+    return at + 1 == end || prefixes_[at[1]].kind != Prefix::pending;
+  }
+
   // The longest sequence of the list at `at` (its first byte the list's),
-  // never reaching past `end` or a NUL.
+  // never reaching past `end` or a NUL; only where it answers.
   CollationElement find(const unsigned char* at, const unsigned char* end) const {
     CollationElement found = alone_;
     const Prefix* prefix = &root_;
@@ -63,7 +83,7 @@ class ListIndex {
   // prefixes one byte longer are, by their last byte from `low` on. All a
   // step needs in one place.
   struct Prefix {
-    static constexpr unsigned char none = 0, start = 1, sequence = 2;
+    static constexpr unsigned char none = 0, start = 1, sequence = 2, pending = 3;
     std::int32_t value;
     std::uint32_t firstNext;
     std::uint16_t count;
@@ -72,14 +92,16 @@ class ListIndex {
     unsigned char kind;
   };
   static constexpr std::size_t mostSignatures = 256;
+  static constexpr std::size_t rootPlaces = 256;
 
+  bool signatureIndex(std::uint64_t signature, std::uint16_t& index);
   void measure(const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
-  bool fill(Prefix& prefix, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
+  bool fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
 
   Prefix root_ = {};
-  Prefix* prefixes_ = nullptr;
+  Prefix* prefixes_ = nullptr;           // the root's places first
   std::uint64_t* signatures_ = nullptr;  // the few distinct ones
-  std::size_t prefixCount_ = 0, signatureCount_ = 0, lastSignature_ = 0;
+  std::size_t prefixCount_ = 0, prefixRoom_ = 0, signatureCount_ = 0, lastSignature_ = 0;
   CollationElement alone_ = {};
 };
 

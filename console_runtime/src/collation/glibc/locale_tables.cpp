@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "search/byte_search.hpp"
 
@@ -65,17 +67,25 @@ struct Record {
   }
 };
 
+// The numbers of a range whose first byte is `second`, which lies within
+// the range's first bytes.
+void numbersFrom(const Record& range, unsigned char second, std::uint64_t& first, std::uint64_t& last) {
+  const unsigned shift = 8 * (range.length - 1);
+  const std::uint64_t lowest = std::uint64_t{second} << shift, rest = (std::uint64_t{1} << shift) - 1;
+  first = std::max(range.low(), lowest);
+  last = std::min(range.high(), lowest | rest);
+}
+
 // Bounds on what a list may hold: beyond them the tables are not what this
 // reads, and strcoll keeps ordering alone.
 constexpr std::size_t mostRecords = std::size_t{1} << 20;
 constexpr std::uint64_t mostInRange = std::uint64_t{1} << 20;
 // Beyond this many sequences a list is searched rather than indexed.
 constexpr std::size_t mostIndexed = std::size_t{1} << 20;
-// What putting a sequence in a trie costs, in records read by a search:
-// a list is indexed once its searches have cost as much as that would.
-// A search costs some records' worth besides those it reads (what it
-// finds is weighed at every level): a list of a few ranges, as GB18030's,
-// reads only a few.
+// What putting a sequence in the trie costs, in records read by a search:
+// a second byte's part is made once the searches of its candidates have
+// cost as much as that would. A search costs some records' worth besides
+// those it reads (what it finds is weighed at every level).
 constexpr std::size_t indexCost = 12;
 constexpr std::size_t searchCost = 8;
 // The most elements a period is tried with: two to four marks alternate.
@@ -85,9 +95,8 @@ constexpr std::size_t mostTried = 4;
 
 void LocaleTables::release() {
   for (unsigned byte = 0; byte < 256; ++byte) {
-    lists_[byte].release();
+    dropIndex(static_cast<unsigned char>(byte));
     indexTried_[byte] = false;
-    searched_[byte] = 0;
   }
   recentReach_ = 0;
   std::free(byteElements_);
@@ -159,7 +168,6 @@ bool LocaleTables::survey() {
     reach_[byte] = 1;
     if (entry >= 0) continue;
     unsigned longest = 0;
-    sequences_[byte] = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
     for (std::size_t records = 0;; ++records) {
       if (records == mostRecords) return false;
@@ -167,12 +175,9 @@ bool LocaleTables::survey() {
       if (record.length > longest) longest = record.length;
       if (record.value >= 0) {
         if (record.length == 0) break;
-        ++sequences_[byte];
       } else if (record.length == 0 || record.length > 8 || record.low() > record.high() ||
                  record.high() - record.low() >= mostInRange) {
         return false;
-      } else {
-        sequences_[byte] += record.high() - record.low() + 1;
       }
       offset += record.size;
     }
@@ -237,16 +242,16 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
 
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
   const unsigned char byte = *at;
-  if (!indexTried_[byte] && searched_[byte] >= indexCost * sequences_[byte]) {
+  if (!indexTried_[byte]) {
     indexTried_[byte] = true;
-    if (index(byte)) return lists_[byte].find(at, end);
+    if (!prepare(byte)) dropIndex(byte);
   }
+  const ListIndex& index = lists_[byte];
+  if (index.built()) return index.answers(at, end) ? index.find(at, end) : fromCandidates(at, end);
   const std::size_t reach = reach_[byte];
   const bool whole = static_cast<std::size_t>(end - at) >= reach && reach <= longestRecent;
   if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) return recent_;
-  std::size_t read = 0;
-  const CollationElement element = search(at, end, list, &read);
-  searched_[byte] += read + searchCost;
+  const CollationElement element = search(at, end, list);
   if (whole) {
     std::memcpy(recentBytes_, at, reach);
     recentReach_ = reach;
@@ -255,35 +260,109 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
   return element;
 }
 
-// The list's sequences, each range's one by one, in a trie: where the list
-// holds its records longest first, as the locales do, the first record
-// that matches is the longest, or of two alike the earlier.
-bool LocaleTables::index(unsigned char byte) {
+// Where the trie's place of the byte after `at` is pending.
+CollationElement LocaleTables::fromCandidates(const unsigned char* at, const unsigned char* end) {
+  const unsigned char byte = at[0], second = at[1];
+  Candidates& candidates = *candidates_[byte];
+  if (candidates.longest[second] <= 1) {
+    const CollationElement found = searchCandidates(at, end, candidates, nullptr);
+    if (!lists_[byte].settle(second, found)) dropIndex(byte);
+    return found;
+  }
+  std::uint32_t& searched = candidates.searched[second];
+  if (searched >= indexCost * std::uint64_t{candidates.sequences[second]}) {
+    if (indexPart(byte, second)) return lists_[byte].find(at, end);
+    dropIndex(byte);
+    return search(at, end, static_cast<std::uint32_t>(-firstByte_[byte]));
+  }
+  std::size_t read = 0;
+  const CollationElement found = searchCandidates(at, end, candidates, &read);
+  searched = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{searched} + read + searchCost, std::numeric_limits<std::uint32_t>::max()));
+  return found;
+}
+
+void LocaleTables::dropIndex(unsigned char byte) {
+  lists_[byte].release();
+  if (candidates_[byte] != nullptr) std::free(candidates_[byte]->records);
+  delete candidates_[byte];
+  candidates_[byte] = nullptr;
+}
+
+// The list's records by the byte after the first, and the trie's root:
+// where the list holds its records longest first, as the locales do, the
+// first record that matches is the longest, or of two alike the earlier.
+bool LocaleTables::prepare(unsigned char byte) {
   const auto list = static_cast<std::uint32_t>(-firstByte_[byte]);
-  std::size_t count = 0;
+  // The second bytes a record may match: its own, or those its range spans.
+  const auto seconds = [](const Record& record, unsigned& low, unsigned& high) {
+    low = record.bytes[0];
+    high = record.value >= 0 ? low : record.bytes[record.length];
+  };
+  auto* const candidates = new (std::nothrow) Candidates;
+  if (candidates == nullptr) return false;
+  candidates_[byte] = candidates;
+  std::size_t sequences = 0, placed = 0;
   unsigned previous = ListIndex::longestEntry;
   Record record{};
   for (std::size_t offset = list;; offset += record.size) {
     record = Record::at(extra_, offset);
     if (record.length > previous) return false;
     previous = record.length;
-    if (record.length == 0) break;
-    if (record.value >= 0) {
-      if (std::memchr(record.bytes, 0, record.length) != nullptr) return false;
-      ++count;
-    } else {
-      count += record.high() - record.low() + 1;
+    if (record.length == 0) {
+      candidates->last = static_cast<std::uint32_t>(offset);
+      break;
     }
-    if (count > mostIndexed) return false;
+    if (record.value >= 0 && std::memchr(record.bytes, 0, record.length) != nullptr) return false;
+    unsigned low, high;
+    seconds(record, low, high);
+    for (unsigned second = low; second <= high; ++second) {
+      ++candidates->from[second];
+      candidates->longest[second] = std::max(candidates->longest[second], static_cast<unsigned char>(record.length));
+      std::uint64_t count = 1;
+      if (record.value < 0) {
+        std::uint64_t first, last;
+        numbersFrom(record, static_cast<unsigned char>(second), first, last);
+        count = last - first + 1;
+      }
+      candidates->sequences[second] += static_cast<std::uint32_t>(count);
+      sequences += count;
+    }
+    placed += high - low + 1;
+    if (sequences > mostIndexed) return false;
   }
-  const CollationElement alone = {record.value, 1, signature(record.value)};
-  auto* const entries = static_cast<ListIndex::Entry*>(std::malloc((count + 1) * sizeof(ListIndex::Entry)));
+  // Each second byte's records together, in the list's order.
+  for (std::size_t second = 0, total = 0; second <= 256; ++second) {
+    const std::uint32_t count = second < 256 ? candidates->from[second] : 0;
+    candidates->from[second] = static_cast<std::uint32_t>(total);
+    total += count;
+  }
+  candidates->records = static_cast<std::uint32_t*>(std::malloc((placed + 1) * sizeof(std::uint32_t)));
+  if (candidates->records == nullptr) return false;
+  std::uint32_t next[256];
+  std::memcpy(next, candidates->from, sizeof next);
+  for (std::size_t offset = list; offset != candidates->last; offset += record.size) {
+    record = Record::at(extra_, offset);
+    unsigned low, high;
+    seconds(record, low, high);
+    for (unsigned second = low; second <= high; ++second)
+      candidates->records[next[second]++] = static_cast<std::uint32_t>(offset);
+  }
+  const std::int32_t alone = Record::at(extra_, candidates->last).value;
+  return lists_[byte].start({alone, 1, signature(alone)});
+}
+
+// The sequences of the list that begin with `second` after its first
+// byte, each range's one by one, as the trie's part below its place.
+bool LocaleTables::indexPart(unsigned char byte, unsigned char second) {
+  const Candidates& candidates = *candidates_[byte];
+  auto* const entries =
+      static_cast<ListIndex::Entry*>(std::malloc((candidates.sequences[second] + 1) * sizeof(ListIndex::Entry)));
   if (entries == nullptr) return false;
   std::size_t filled = 0;
-  std::uint32_t order = 0;
-  for (std::size_t offset = list;; offset += record.size, ++order) {
-    record = Record::at(extra_, offset);
-    if (record.length == 0) break;
+  for (std::uint32_t candidate = candidates.from[second]; candidate < candidates.from[second + 1]; ++candidate) {
+    const Record record = Record::at(extra_, candidates.records[candidate]);
+    const auto order = static_cast<std::uint32_t>(candidate);
     if (record.value >= 0) {
       ListIndex::Entry& entry = entries[filled++];
       std::memcpy(entry.bytes, record.bytes, record.length);
@@ -293,7 +372,9 @@ bool LocaleTables::index(unsigned char byte) {
       continue;
     }
     const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
-    for (std::uint64_t number = record.low(); number <= record.high(); ++number) {
+    std::uint64_t first, last;
+    numbersFrom(record, second, first, last);
+    for (std::uint64_t number = first; number <= last; ++number) {
       ListIndex::Entry& entry = entries[filled];
       bool withNul = false;
       for (unsigned i = 0; i < record.length; ++i) {
@@ -309,31 +390,50 @@ bool LocaleTables::index(unsigned char byte) {
       ++filled;
     }
   }
-  const bool built = lists_[byte].build(entries, filled, alone);
+  const bool built = lists_[byte].addPart(second, entries, filled);
   std::free(entries);
   return built;
 }
 
-CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
-                                      std::size_t* read) const {
-  const unsigned char* const after = at + 1;
-  std::size_t offset = list;
-  while (true) {
-    const Record record = Record::at(extra_, offset);
-    if (read != nullptr) ++*read;
-    std::uint64_t bytes;
-    if (record.value >= 0) {
-      if (record.length == 0) return {record.value, 1, signature(record.value)};
-      if (end - after >= static_cast<std::ptrdiff_t>(record.length) &&
-          std::memcmp(after, record.bytes, record.length) == 0)
-        return {record.value, 1 + record.length, signature(record.value)};
-    } else if (bigEndian(after, end, record.length, bytes) && bytes >= record.low() && bytes <= record.high()) {
-      const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
-      const std::int32_t value = load32(indirect_ + 4 * (base + (bytes - record.low())));
-      return {value, 1 + record.length, signature(value)};
-    }
-    offset += record.size;
+// Whether the record at `offset` matches the bytes from `after`, those
+// after a list's first byte: then what it is, and how long.
+bool LocaleTables::matches(std::size_t offset, const unsigned char* after, const unsigned char* end,
+                           CollationElement& found) const {
+  const Record record = Record::at(extra_, offset);
+  if (record.value >= 0) {
+    if (record.length != 0 && (end - after < static_cast<std::ptrdiff_t>(record.length) ||
+                               std::memcmp(after, record.bytes, record.length) != 0))
+      return false;
+    found = {record.value, 1 + record.length, signature(record.value)};
+    return true;
   }
+  std::uint64_t bytes;
+  if (!bigEndian(after, end, record.length, bytes) || bytes < record.low() || bytes > record.high()) return false;
+  const auto base = static_cast<std::size_t>(-static_cast<std::int64_t>(record.value));
+  const std::int32_t value = load32(indirect_ + 4 * (base + (bytes - record.low())));
+  found = {value, 1 + record.length, signature(value)};
+  return true;
+}
+
+CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {
+  CollationElement found;
+  for (std::size_t offset = list;; offset += Record::at(extra_, offset).size) {
+    if (matches(offset, at + 1, end, found)) return found;
+  }
+}
+
+// Only the records that may match where the byte after `at` follows, and
+// then the list's last, which matches anything.
+CollationElement LocaleTables::searchCandidates(const unsigned char* at, const unsigned char* end,
+                                                const Candidates& candidates, std::size_t* read) const {
+  CollationElement found;
+  const unsigned char second = at[1];
+  for (std::uint32_t candidate = candidates.from[second]; candidate < candidates.from[second + 1]; ++candidate) {
+    if (read != nullptr) ++*read;
+    if (matches(candidates.records[candidate], at + 1, end, found)) return found;
+  }
+  matches(candidates.last, at + 1, end, found);
+  return found;
 }
 
 }  // namespace console_runtime

@@ -48,7 +48,8 @@ class LocaleTables {
   CollationElement element(const unsigned char* at, const unsigned char* end) {
     const std::int32_t entry = firstByte_[*at];
     if (entry >= 0) return {entry, 1, byteSignature_[*at]};
-    if (lists_[*at].built()) return lists_[*at].find(at, end);
+    const ListIndex& list = lists_[*at];
+    if (list.built() && list.answers(at, end)) return list.find(at, end);
     return fromList(at, end, static_cast<std::uint32_t>(-entry));
   }
 
@@ -105,11 +106,28 @@ class LocaleTables {
 
  private:
   static std::uint32_t ruleSet(std::int32_t value) { return (static_cast<std::uint32_t>(value) >> 24) & 0x7F; }
+  // A list's records by the byte after the first: those that may match
+  // where it follows, in the list's order, and what searching them has
+  // cost against what putting their sequences in the trie would.
+  struct Candidates {
+    std::uint32_t* records = nullptr;  // offsets of records, each second byte's together
+    std::uint32_t from[257] = {};      // where each second byte's are
+    std::uint32_t sequences[256] = {};
+    std::uint32_t searched[256] = {};  // records read, and each search's own cost
+    unsigned char longest[256] = {};   // bytes after the first, of the longest
+    std::uint32_t last = 0;            // the record that ends the list: the first byte alone
+  };
+
   CollationElement fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list);
-  bool index(unsigned char byte);
+  CollationElement fromCandidates(const unsigned char* at, const unsigned char* end);
+  bool prepare(unsigned char byte);
+  bool indexPart(unsigned char byte, unsigned char second);
+  void dropIndex(unsigned char byte);
+  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
   // `read`, when given, counts the records read.
-  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
-                          std::size_t* read = nullptr) const;
+  CollationElement searchCandidates(const unsigned char* at, const unsigned char* end, const Candidates& candidates,
+                                    std::size_t* read) const;
+  bool matches(std::size_t offset, const unsigned char* after, const unsigned char* end, CollationElement& found) const;
   bool survey();
   std::uint64_t signature(std::int32_t value) const;
   void release();
@@ -122,22 +140,24 @@ class LocaleTables {
   std::int32_t firstByte_[256] = {};
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
-  // Per first byte with a list, its trie, made once searching the list has
+  // Per first byte with a list, its trie and its candidates, from the
+  // list's first search on. A second byte's place is settled at its first
+  // search where no sequence longer than two bytes begins with the two;
+  // else its part of the trie is made once searching its candidates has
   // cost about what making it does (a short comparison wants few of a
-  // list's elements); a list not indexed, for want of room or being of
+  // list's elements). A list not indexed, for want of room or being of
   // another form, is searched.
   ListIndex lists_[256];
-  // The last element a search found, and the bytes its match depended on:
-  // the same bytes again are the same element (a mark over and over, read
-  // again block by block from a run's end) without a search, none counted
-  // towards the index.
+  Candidates* candidates_[256] = {};
+  // The last element a search of a list not indexed found, and the bytes
+  // its match depended on: the same bytes again are the same element (a
+  // mark over and over, read again block by block from a run's end)
+  // without a search.
   static constexpr std::size_t longestRecent = 1 + ListIndex::longestEntry;
   unsigned char recentBytes_[longestRecent] = {};
   std::size_t recentReach_ = 0;
   CollationElement recent_ = {};
   bool indexTried_[256] = {};
-  std::size_t sequences_[256] = {};
-  std::size_t searched_[256] = {};
   ByteElement* byteElements_ = nullptr;
 };
 
