@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "collation/glibc/locale_tables.hpp"
 #include "search/byte_search.hpp"
@@ -75,9 +76,18 @@ class LevelWalk {
     const unsigned char* const text = text_;
     const ByteElement* const bytes = bytes_;
     const auto size = static_cast<std::size_t>(end_ - text);
-    const auto put = [out, &used](const unsigned char* weights) {
-      for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
-      used += weights[0];
+    // A weight of a few bytes is copied as one word: the groups of the
+    // element's later levels follow it, a length byte each at the least,
+    // and `out` has the room.
+    const bool wordAfter = level_ + wordCopy <= tables_->levels();
+    const auto put = [out, &used, wordAfter](const unsigned char* weights) {
+      const unsigned length = weights[0];
+      if (wordAfter && length - 1u < wordCopy) {
+        std::memcpy(out + used, weights + 1, wordCopy);
+      } else {
+        for (unsigned i = 0; i < length; ++i) out[used + i] = weights[1 + i];
+      }
+      used += length;
     };
     LocaleTables& tables = *tables_;
     // The element at at_ where it is found already.
@@ -149,6 +159,7 @@ class LevelWalk {
  private:
   enum class Phase : std::uint8_t { reading, run, done };
   static constexpr std::size_t checkpointRoom = 1024;
+  static constexpr unsigned wordCopy = 4;
   static constexpr std::size_t noBlock = ~std::size_t{0};
 
   bool atEnd(std::size_t at) const { return text_ + at == end_ || text_[at] == 0; }
