@@ -1,6 +1,6 @@
 // The element a position starts, found through the lists' tries, against
 // the same found by reading the list record by record: on a small trie of
-// known sequences, and in every locale the CI generates on texts of the
+// known sequences, made whole and a place at a time, and in every locale the CI generates on texts of the
 // scripts whose lists are long (Indic, Thai, Tibetan, Arabic, Greek,
 // Vietnamese letters and marks, GB18030's two- and four-byte characters).
 #include "collation/glibc/list_index.hpp"
@@ -78,6 +78,56 @@ TEST(ListIndex, FindsTheLongestSequenceThatTheTextHolds) {
     EXPECT_EQ(found.length, known.length) << known.after << " cut at " << known.cut;
     EXPECT_EQ(found.signature, found.value == 7 ? 21 : static_cast<std::uint64_t>(found.value) * 3) << known.after;
   }
+}
+
+TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
+  ListIndex index;
+  ASSERT_TRUE(index.start({7, 1, 21}));
+  const auto text = [](std::string_view bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); };
+  const std::string_view aOne = "Xa1", bOne = "Xb1", nul{"X\0b", 3};
+  // Where the text ends after the first byte, or a NUL follows it, the
+  // first byte is alone without a search.
+  EXPECT_TRUE(index.answers(text(aOne), text(aOne) + 1));
+  EXPECT_EQ(index.find(text(aOne), text(aOne) + 1).value, 7);
+  EXPECT_TRUE(index.answers(text(nul), text(nul) + 3));
+  EXPECT_EQ(index.find(text(nul), text(nul) + 3).length, 1u);
+  EXPECT_FALSE(index.answers(text(aOne), text(aOne) + 3));
+
+  // `a` settled by the element of two bytes found there, `c` by the first
+  // byte alone; `b` given the sequences below it.
+  ASSERT_TRUE(index.settle('a', {40, 2, 12}));
+  ASSERT_TRUE(index.settle('c', {7, 1, 21}));
+  std::vector<ListIndex::Entry> part = {entry("b12", 1, 30), entry("b", 2, 10), entry("b1", 3, 20)};
+  ASSERT_TRUE(index.addPart('b', part.data(), part.size()));
+  const std::string_view dOne = "Xd1";
+  EXPECT_FALSE(index.answers(text(dOne), text(dOne) + 3));
+  const struct {
+    std::string_view text;
+    std::int32_t value;
+    std::uint32_t length;
+  } cases[] = {{"Xa1", 40, 2}, {"Xb1", 20, 3}, {"Xb12", 30, 4}, {"Xb2", 10, 2}, {"Xc1", 7, 1}};
+  for (const auto& known : cases) {
+    const unsigned char* const at = text(known.text);
+    ASSERT_TRUE(index.answers(at, at + known.text.size())) << known.text;
+    const CollationElement found = index.find(at, at + known.text.size());
+    EXPECT_EQ(found.value, known.value) << known.text;
+    EXPECT_EQ(found.length, known.length) << known.text;
+  }
+  EXPECT_EQ(index.find(text(bOne), text(bOne) + 3).signature, 60u);  // the entry's own
+  EXPECT_EQ(index.find(text(aOne), text(aOne) + 3).signature, 12u);
+
+  // A trie holds a few hundred distinct signatures: past them a place
+  // stays pending, and the list is searched instead.
+  ListIndex many;
+  ASSERT_TRUE(many.start({7, 1, 21}));
+  std::vector<ListIndex::Entry> distinct;
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    const char bytes[] = {'e', static_cast<char>(1 + i / 250), static_cast<char>(1 + i % 250)};
+    distinct.push_back(entry({bytes, 3}, i, static_cast<std::int32_t>(100 + i)));
+  }
+  EXPECT_FALSE(many.addPart('e', distinct.data(), distinct.size()));
+  const std::string_view e11 = "Xe\x01\x01";
+  EXPECT_FALSE(many.answers(text(e11), text(e11) + e11.size()));
 }
 
 TEST(ListIndex, AListOfNoSequencesFindsTheFirstByteAlone) {
