@@ -34,7 +34,7 @@ void ListIndex::release() {
 
 bool ListIndex::start(CollationElement alone) {
   release();
-  prefixRoom_ = 2 * rootPlaces;
+  prefixRoom_ = rootPlaces;
   prefixes_ = static_cast<Prefix*>(std::calloc(prefixRoom_, sizeof(Prefix)));
   signatures_ = static_cast<std::uint64_t*>(std::calloc(mostSignatures, sizeof(std::uint64_t)));
   if (prefixes_ == nullptr || signatures_ == nullptr) {
