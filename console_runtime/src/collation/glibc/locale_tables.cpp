@@ -88,6 +88,9 @@ constexpr std::size_t mostIndexed = std::size_t{1} << 20;
 // those it reads (what it finds is weighed at every level).
 constexpr std::size_t indexCost = 12;
 constexpr std::size_t searchCost = 8;
+// What grouping a list's records costs besides reading them twice: its
+// room, some ten kilobytes. A short comparison groups only a long list.
+constexpr std::size_t prepareCost = 1024;
 // The most elements a period is tried with: two to four marks alternate.
 constexpr std::size_t mostTried = 4;
 
@@ -97,6 +100,7 @@ void LocaleTables::release() {
   for (unsigned byte = 0; byte < 256; ++byte) {
     dropIndex(static_cast<unsigned char>(byte));
     indexTried_[byte] = false;
+    searched_[byte] = 0;
   }
   recentReach_ = 0;
   std::free(byteElements_);
@@ -169,7 +173,8 @@ bool LocaleTables::survey() {
     if (entry >= 0) continue;
     unsigned longest = 0;
     std::size_t offset = static_cast<std::uint32_t>(-entry);
-    for (std::size_t records = 0;; ++records) {
+    std::size_t& records = records_[byte];
+    for (records = 0;; ++records) {
       if (records == mostRecords) return false;
       const Record record = Record::at(extra_, offset);
       if (record.length > longest) longest = record.length;
@@ -242,7 +247,7 @@ LocaleTables::Repeats LocaleTables::repeats(const unsigned char* at, const unsig
 
 CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned char* end, std::uint32_t list) {
   const unsigned char byte = *at;
-  if (!indexTried_[byte]) {
+  if (!indexTried_[byte] && searched_[byte] >= prepareCost + 2 * records_[byte]) {
     indexTried_[byte] = true;
     if (!prepare(byte)) dropIndex(byte);
   }
@@ -251,7 +256,9 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
   const std::size_t reach = reach_[byte];
   const bool whole = static_cast<std::size_t>(end - at) >= reach && reach <= longestRecent;
   if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) return recent_;
-  const CollationElement element = search(at, end, list);
+  std::size_t read = 0;
+  const CollationElement element = search(at, end, list, &read);
+  searched_[byte] += read + searchCost;
   if (whole) {
     std::memcpy(recentBytes_, at, reach);
     recentReach_ = reach;
@@ -415,9 +422,11 @@ bool LocaleTables::matches(std::size_t offset, const unsigned char* after, const
   return true;
 }
 
-CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const {
+CollationElement LocaleTables::search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
+                                      std::size_t* read) const {
   CollationElement found;
   for (std::size_t offset = list;; offset += Record::at(extra_, offset).size) {
+    if (read != nullptr) ++*read;
     if (matches(offset, at + 1, end, found)) return found;
   }
 }

@@ -123,8 +123,9 @@ class LocaleTables {
   bool prepare(unsigned char byte);
   bool indexPart(unsigned char byte, unsigned char second);
   void dropIndex(unsigned char byte);
-  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list) const;
   // `read`, when given, counts the records read.
+  CollationElement search(const unsigned char* at, const unsigned char* end, std::uint32_t list,
+                          std::size_t* read = nullptr) const;
   CollationElement searchCandidates(const unsigned char* at, const unsigned char* end, const Candidates& candidates,
                                     std::size_t* read) const;
   bool matches(std::size_t offset, const unsigned char* after, const unsigned char* end, CollationElement& found) const;
@@ -140,13 +141,13 @@ class LocaleTables {
   std::int32_t firstByte_[256] = {};
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
-  // Per first byte with a list, its trie and its candidates, from the
-  // list's first search on. A second byte's place is settled at its first
-  // search where no sequence longer than two bytes begins with the two;
-  // else its part of the trie is made once searching its candidates has
-  // cost about what making it does (a short comparison wants few of a
-  // list's elements). A list not indexed, for want of room or being of
-  // another form, is searched.
+  // Per first byte with a list, its trie and its candidates, made once
+  // searching the list has cost about what making them does. A second
+  // byte's place is settled at its first search where no sequence longer
+  // than two bytes begins with the two; else its part of the trie is made
+  // once searching its candidates has cost about what making it does (a
+  // short comparison wants few of a list's elements). A list not indexed,
+  // for want of room or being of another form, is searched.
   ListIndex lists_[256];
   Candidates* candidates_[256] = {};
   // The last element a search of a list not indexed found, and the bytes
@@ -158,6 +159,8 @@ class LocaleTables {
   std::size_t recentReach_ = 0;
   CollationElement recent_ = {};
   bool indexTried_[256] = {};
+  std::size_t records_[256] = {};   // in each list
+  std::size_t searched_[256] = {};  // records its searches read, and their own cost
   ByteElement* byteElements_ = nullptr;
 };
 
