@@ -97,7 +97,7 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
   // byte alone; `b` given the sequences below it.
   ASSERT_TRUE(index.settle('a', {40, 2, 12}));
   ASSERT_TRUE(index.settle('c', {7, 1, 21}));
-  std::vector<ListIndex::Entry> part = {entry("b12", 1, 30), entry("b", 2, 10), entry("b1", 3, 20)};
+  std::vector<ListIndex::Entry> part = {entry("b12", 1, 30), entry("b", 2, 10), entry("b1", 3, 20), entry("b3", 4, 35)};
   ASSERT_TRUE(index.addPart('b', part.data(), part.size()));
   const std::string_view dOne = "Xd1";
   EXPECT_FALSE(index.answers(text(dOne), text(dOne) + 3));
@@ -105,14 +105,25 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
     std::string_view text;
     std::int32_t value;
     std::uint32_t length;
-  } cases[] = {{"Xa1", 40, 2}, {"Xb1", 20, 3}, {"Xb12", 30, 4}, {"Xb2", 10, 2}, {"Xc1", 7, 1}};
+    bool short_;  // found in a step or two: nothing longer begins with it
+  } cases[] = {{"Xa1", 40, 2, true},  {"Xb1", 20, 3, false}, {"Xb12", 30, 4, false}, {"Xb2", 10, 2, false},
+               {"Xb3x", 35, 3, true}, {"Xc1", 7, 1, true},   {"Xb", 10, 2, false}};
   for (const auto& known : cases) {
     const unsigned char* const at = text(known.text);
-    ASSERT_TRUE(index.answers(at, at + known.text.size())) << known.text;
-    const CollationElement found = index.find(at, at + known.text.size());
+    const unsigned char* const end = at + known.text.size();
+    ASSERT_TRUE(index.answers(at, end)) << known.text;
+    const CollationElement found = index.find(at, end);
     EXPECT_EQ(found.value, known.value) << known.text;
     EXPECT_EQ(found.length, known.length) << known.text;
+    CollationElement quick{};
+    EXPECT_EQ(index.findShort(at, end, quick), known.short_) << known.text;
+    if (known.short_) {
+      EXPECT_EQ(quick.value, known.value) << known.text;
+      EXPECT_EQ(quick.length, known.length) << known.text;
+    }
   }
+  CollationElement pending{};
+  EXPECT_FALSE(index.findShort(text(dOne), text(dOne) + 3, pending));
   EXPECT_EQ(index.find(text(bOne), text(bOne) + 3).signature, 60u);  // the entry's own
   EXPECT_EQ(index.find(text(aOne), text(aOne) + 3).signature, 12u);
 
@@ -235,8 +246,15 @@ std::vector<Script> gb18030Scripts() {
 void expectSameElements(LocaleTables& tables, const std::string& text, std::size_t end, const char* locale) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < end && text[at] != '\0'; ++at) {
+    CollationElement quick{};
+    const bool isShort = tables.shortElement(begin + at, begin + end, quick);
     const CollationElement fast = tables.element(begin + at, begin + end);
     const CollationElement plain = tables.uncachedElement(begin + at, begin + end);
+    if (isShort) {
+      ASSERT_EQ(quick.value, plain.value) << locale << " at " << at << " of " << text.size();
+      ASSERT_EQ(quick.length, plain.length) << locale << " at " << at << " of " << text.size();
+      ASSERT_EQ(quick.signature, plain.signature) << locale << " at " << at;
+    }
     ASSERT_EQ(fast.value, plain.value) << locale << " at " << at << " of " << text.size();
     ASSERT_EQ(fast.length, plain.length) << locale << " at " << at << " of " << text.size();
     ASSERT_EQ(fast.signature, plain.signature) << locale << " at " << at;

@@ -105,7 +105,7 @@ class LevelWalk {
             // An element of a list, read forward and weighing here: the
             // most common one of a script's text. Any other is nextElement's.
             if (text[at] == 0) break;
-            found = tables.element(text + at, text + size);
+            if (!tables.shortElement(text + at, text + size, found)) found = tables.element(text + at, text + size);
             if ((found.signature & levelBits) != weighsHere) {
               known = &found;
               break;

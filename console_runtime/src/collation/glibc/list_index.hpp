@@ -59,6 +59,27 @@ class ListIndex {
     return at + 1 == end || prefixes_[at[1]].kind != Prefix::pending;
   }
 
+  // The element at `at` where it is at most three bytes that nothing
+  // longer begins with (a letter of a script in UTF-8 or GB18030): found
+  // in a step or two. False where it is not, or only find knows.
+  bool findShort(const unsigned char* at, const unsigned char* end, CollationElement& found) const {
+    if (end - at < 2) return false;
+    const Prefix& second = prefixes_[at[1]];
+    if (second.count == 0) {
+      if (second.kind == Prefix::pending) return false;
+      found =
+          second.kind == Prefix::sequence ? CollationElement{second.value, 2, signatures_[second.signature]} : alone_;
+      return true;
+    }
+    if (end - at < 3) return false;
+    const auto slot = static_cast<unsigned>(at[2] - second.low);
+    if (slot >= second.count) return false;
+    const Prefix& third = prefixes_[second.firstNext + slot];
+    if (third.kind != Prefix::sequence || third.count != 0) return false;
+    found = {third.value, 3, signatures_[third.signature]};
+    return true;
+  }
+
   // The longest sequence of the list at `at` (its first byte the list's),
   // never reaching past `end` or a NUL; only where it answers.
   CollationElement find(const unsigned char* at, const unsigned char* end) const {

@@ -53,6 +53,14 @@ class LocaleTables {
     return fromList(at, end, static_cast<std::uint32_t>(-entry));
   }
 
+  // The element at `at` where it starts a list and is at most three bytes
+  // that nothing longer begins with; false where it is not, or only
+  // element knows.
+  bool shortElement(const unsigned char* at, const unsigned char* end, CollationElement& found) const {
+    const ListIndex& list = lists_[*at];
+    return list.built() && list.findShort(at, end, found);
+  }
+
   // The same, found in its list every time: what the element's fast paths
   // are held to.
   CollationElement uncachedElement(const unsigned char* at, const unsigned char* end) const {
