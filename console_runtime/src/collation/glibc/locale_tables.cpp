@@ -356,7 +356,15 @@ bool LocaleTables::prepare(unsigned char byte) {
       candidates->records[next[second]++] = static_cast<std::uint32_t>(offset);
   }
   const std::int32_t alone = Record::at(extra_, candidates->last).value;
-  return lists_[byte].start({alone, 1, signature(alone)});
+  if (!lists_[byte].start({alone, 1, signature(alone)})) return false;
+  // Where no sequence is longer than two bytes, every place at once: one
+  // search each, none waiting on another's memory.
+  for (unsigned second = 1; second < 256; ++second) {
+    if (candidates->longest[second] > 1) continue;
+    const unsigned char pair[] = {byte, static_cast<unsigned char>(second)};
+    if (!lists_[byte].settle(pair[1], searchCandidates(pair, pair + 2, *candidates, nullptr))) return false;
+  }
+  return true;
 }
 
 // The sequences of the list that begin with `second` after its first
