@@ -85,7 +85,8 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
       signature = tables_.byteSignature(text[at]);
       ++at;
     } else {
-      const CollationElement element = tables_.element(text + at, end);
+      CollationElement element;
+      if (!tables_.shortElement(text + at, end, element)) element = tables_.element(text + at, end);
       signature = element.signature;
       at += element.length;
     }
