@@ -127,7 +127,7 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
   EXPECT_EQ(index.find(text(bOne), text(bOne) + 3).signature, 60u);  // the entry's own
   EXPECT_EQ(index.find(text(aOne), text(aOne) + 3).signature, 12u);
 
-  // A trie holds a few hundred distinct signatures: past them a place
+  // A trie holds a few dozen distinct signatures: past them a place
   // stays pending, and the list is searched instead.
   ListIndex many;
   ASSERT_TRUE(many.start({7, 1, 21}));

@@ -112,7 +112,7 @@ class ListIndex {
     unsigned char low;
     unsigned char kind;
   };
-  static constexpr std::size_t mostSignatures = 256;
+  static constexpr std::size_t mostSignatures = 64;  // the locales' lists have eight at the most
   static constexpr std::size_t rootPlaces = 256;
 
   bool signatureIndex(std::uint64_t signature, std::uint16_t& index);
