@@ -1,6 +1,7 @@
 #include "collation/glibc/level_walk.hpp"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "collation/glibc/run_rule.hpp"
 
@@ -75,6 +76,41 @@ bool LevelWalk::nextElement(LevelWeight& weight, const CollationElement* known) 
         return false;
     }
   }
+}
+
+// Elements of lists from at_ on, read forward and weighing at the level,
+// as many as come: the most common ones of a script's text, their weights
+// put after the `used` bytes of `out`. False where one that does not stops
+// them (found_ is then that one, for nextElement).
+bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t wanted) {
+  std::size_t at = at_;
+  LocaleTables& tables = *tables_;
+  const unsigned char* const text = text_;
+  const auto size = static_cast<std::size_t>(end_ - text);
+  const std::uint64_t levelBits = LocaleTables::levelBits(level_), weighsHere = LocaleTables::weighsBit(level_);
+  // A weight of a few bytes is copied as one word: the groups of the
+  // element's later levels follow it, a length byte each at the least, and
+  // `out` has the room.
+  const bool wordAfter = level_ + wordCopy <= tables.levels();
+  bool more = true;
+  while (at < size && used < wanted && (bytes_[text[at]].kind & ByteElement::list) != 0) {
+    if (!tables.shortElement(text + at, text + size, found_)) found_ = tables.element(text + at, text + size);
+    if ((found_.signature & levelBits) != weighsHere) {
+      more = false;
+      break;
+    }
+    at += found_.length;
+    reread_ = at;
+    const unsigned char* const weights = tables.weights(found_.value, level_);
+    const unsigned length = weights[0];
+    if (wordAfter && length - 1u < wordCopy)
+      std::memcpy(out + used, weights + 1, wordCopy);
+    else
+      for (unsigned i = 0; i < length; ++i) out[used + i] = weights[1 + i];
+    used += length;
+  }
+  at_ = at;
+  return more;
 }
 
 // The weights of the run's next element in the order of the run rule: its

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "collation/glibc/locale_tables.hpp"
 #include "search/byte_search.hpp"
@@ -61,7 +60,7 @@ class LevelWalk {
         }
         ++weightless_;
         // More than one: perhaps a long stretch.
-        if (at_ < size && quiet(bytes_[text_[at_]])) skipWeightless();
+        if (at_ < size && maybeQuiet(bytes_[text_[at_]])) skipWeightless();
       }
     }
     return nextElement(weight);
@@ -76,51 +75,24 @@ class LevelWalk {
     const unsigned char* const text = text_;
     const ByteElement* const bytes = bytes_;
     const auto size = static_cast<std::size_t>(end_ - text);
-    // A weight of a few bytes is copied as one word: the groups of the
-    // element's later levels follow it, a length byte each at the least,
-    // and `out` has the room.
-    const bool wordAfter = level_ + wordCopy <= tables_->levels();
-    const auto put = [out, &used, wordAfter](const unsigned char* weights) {
-      const unsigned length = weights[0];
-      if (wordAfter && length - 1u < wordCopy) {
-        std::memcpy(out + used, weights + 1, wordCopy);
-      } else {
-        for (unsigned i = 0; i < length; ++i) out[used + i] = weights[1 + i];
-      }
-      used += length;
+    const auto put = [out, &used](const unsigned char* weights) {
+      for (unsigned i = 0; i < weights[0]; ++i) out[used + i] = weights[1 + i];
+      used += weights[0];
     };
-    LocaleTables& tables = *tables_;
     // The element at at_ where it is found already.
-    CollationElement found;
     const CollationElement* known = nullptr;
-    const unsigned level = level_;
-    const std::uint64_t levelBits = LocaleTables::levelBits(level), weighsHere = LocaleTables::weighsBit(level);
     while (used < wanted) {
       if (phase_ == Phase::reading) {
         std::size_t at = at_, reread = reread_;
         bool stretch = false;
         while (at < size && used < wanted) {
           const ByteElement& element = bytes[text[at]];
-          if ((element.kind & ByteElement::single) == 0) {
-            // An element of a list, read forward and weighing here: the
-            // most common one of a script's text. Any other is nextElement's.
-            if (text[at] == 0) break;
-            if (!tables.shortElement(text + at, text + size, found)) found = tables.element(text + at, text + size);
-            if ((found.signature & levelBits) != weighsHere) {
-              known = &found;
-              break;
-            }
-            at += found.length;
-            reread = at;
-            put(tables.weights(found.value, level));
-            continue;
-          }
-          if ((element.kind & ByteElement::backward) != 0) break;
+          if ((element.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
           ++at;
           if ((element.kind & ByteElement::weighs) != 0) {
             reread = at;
             put(element.weights);
-          } else if (at < size && quiet(bytes[text[at]])) {
+          } else if (at < size && maybeQuiet(bytes[text[at]])) {
             stretch = true;  // perhaps a long one
             break;
           }
@@ -132,6 +104,14 @@ class LevelWalk {
           continue;
         }
         if (used >= wanted) break;
+        // Elements of lists, most often, in a script's text.
+        if (at < size && (bytes[text[at]].kind & ByteElement::list) != 0) {
+          std::size_t listUsed = used;
+          const bool more = fillFromLists(out, listUsed, wanted);
+          used = listUsed;
+          if (more) continue;
+          known = &found_;
+        }
       } else if (phase_ == Phase::run && runEndGiven_ && allSingle_) {
         // What runElement would give, in its order.
         std::size_t next = next_;
@@ -167,6 +147,10 @@ class LevelWalk {
   static bool quiet(const ByteElement& byte) {
     return (byte.kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) == ByteElement::single;
   }
+  // The same, or a NUL: one test fewer, where a byte is looked at anyway.
+  static bool maybeQuiet(const ByteElement& byte) {
+    return (byte.kind & (ByteElement::backward | ByteElement::weighs | ByteElement::list)) == 0;
+  }
   // Past the byte at `at` and the copies of it that follow, up to `limit`.
   static std::size_t afterCopies(const unsigned char* text, std::size_t at, std::size_t limit) {
     return static_cast<std::size_t>(endOfRepeats(text + at + 1, text + limit, 1) - text);
@@ -183,6 +167,7 @@ class LevelWalk {
 
   // `known`: the element at at_, when it is found already.
   bool nextElement(LevelWeight& weight, const CollationElement* known = nullptr);
+  bool fillFromLists(unsigned char* out, std::size_t& used, std::size_t wanted);
   void skipWeightless();
   bool readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
@@ -205,6 +190,7 @@ class LevelWalk {
   std::size_t reread_ = 0;  // the re-read start
   std::uint64_t weightless_ = 0;
   Stretch stretch_;
+  CollationElement found_ = {};  // the element of a list that stopped fillFromLists
 
   // The run being delivered, and the list it is delivered from.
   const unsigned char* runEnd_ = nullptr;      // the weights of its last element

@@ -149,8 +149,11 @@ bool LocaleTables::load(locale_t locale) {
   for (unsigned level = 0; level < levels; ++level) {
     for (unsigned byte = 1; byte < 256; ++byte) {
       const std::int32_t value = firstByte_[byte];
-      if (value < 0) continue;
       ByteElement& element = byteElements_[256 * level + byte];
+      if (value < 0) {
+        element.kind = ByteElement::list;
+        continue;
+      }
       element.weights = this->weights(value, level);
       element.kind = static_cast<unsigned char>(
           ByteElement::single | ((this->rules(value, level) & backward) != 0 ? ByteElement::backward : 0) |
@@ -255,7 +258,12 @@ CollationElement LocaleTables::fromList(const unsigned char* at, const unsigned 
   if (index.built()) return index.answers(at, end) ? index.find(at, end) : fromCandidates(at, end);
   const std::size_t reach = reach_[byte];
   const bool whole = static_cast<std::size_t>(end - at) >= reach && reach <= longestRecent;
-  if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) return recent_;
+  // The same element again costs a record's worth: a text of few elements
+  // over and over is indexed too, and then found faster still.
+  if (whole && reach == recentReach_ && std::memcmp(at, recentBytes_, reach) == 0) {
+    ++searched_[byte];
+    return recent_;
+  }
   std::size_t read = 0;
   const CollationElement element = search(at, end, list, &read);
   searched_[byte] += read + searchCost;

@@ -19,6 +19,7 @@ struct ByteElement {
   static constexpr unsigned char single = 1;    // the byte is an element on its own
   static constexpr unsigned char backward = 2;  // compared from the end at the level
   static constexpr unsigned char weighs = 4;    // with a weight at the level
+  static constexpr unsigned char list = 8;      // the byte starts the sequences of a list
   const unsigned char* weights;
   unsigned char kind;
 };
