@@ -78,14 +78,16 @@ bool LevelWalk::nextElement(LevelWeight& weight, const CollationElement* known) 
   }
 }
 
-// Elements of lists from at_ on, read forward and weighing at the level,
-// as many as come: the most common ones of a script's text, their weights
-// put after the `used` bytes of `out`. False where one that does not stops
-// them (found_ is then that one, for nextElement).
+// A script's text from at_ on: elements of lists read forward and weighing
+// at the level, and the blanks between them, as many as come, their
+// weights put after the `used` bytes of `out`. False where an element of a
+// list that does not weigh so stops them (found_ is then that one, for
+// nextElement); true where fill is to go on, at any other.
 bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t wanted) {
   std::size_t at = at_;
   LocaleTables& tables = *tables_;
   const unsigned char* const text = text_;
+  const ByteElement* const bytes = bytes_;
   const auto size = static_cast<std::size_t>(end_ - text);
   const std::uint64_t levelBits = LocaleTables::levelBits(level_), weighsHere = LocaleTables::weighsBit(level_);
   // A weight of a few bytes is copied as one word: the groups of the
@@ -93,15 +95,30 @@ bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t
   // `out` has the room.
   const bool wordAfter = level_ + wordCopy <= tables.levels();
   bool more = true;
-  while (at < size && used < wanted && (bytes_[text[at]].kind & ByteElement::list) != 0) {
-    if (!tables.shortElement(text + at, text + size, found_)) found_ = tables.element(text + at, text + size);
-    if ((found_.signature & levelBits) != weighsHere) {
-      more = false;
-      break;
+  while (at < size && used < wanted) {
+    const ByteElement& byte = bytes[text[at]];
+    const unsigned char* weights;
+    if ((byte.kind & ByteElement::list) != 0) {
+      if (!tables.shortElement(text + at, text + size, found_)) found_ = tables.element(text + at, text + size);
+      if ((found_.signature & levelBits) != weighsHere) {
+        more = false;
+        break;
+      }
+      at += found_.length;
+      weights = tables.weights(found_.value, level_);
+    } else {
+      // A byte on its own, forward: a blank between words, most often.
+      if ((byte.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
+      if ((byte.kind & ByteElement::weighs) == 0) {
+        // Perhaps a long stretch: fill's.
+        if (at + 1 < size && maybeQuiet(bytes[text[at + 1]])) break;
+        ++at;
+        continue;
+      }
+      ++at;
+      weights = byte.weights;
     }
-    at += found_.length;
     reread_ = at;
-    const unsigned char* const weights = tables.weights(found_.value, level_);
     const unsigned length = weights[0];
     if (wordAfter && length - 1u < wordCopy)
       std::memcpy(out + used, weights + 1, wordCopy);
