@@ -147,7 +147,7 @@ class LevelWalk {
   static bool quiet(const ByteElement& byte) {
     return (byte.kind & (ByteElement::single | ByteElement::backward | ByteElement::weighs)) == ByteElement::single;
   }
-  // The same, or a NUL: one test fewer, where a byte is looked at anyway.
+  // The same, or a NUL (which what follows stops at): one test fewer.
   static bool maybeQuiet(const ByteElement& byte) {
     return (byte.kind & (ByteElement::backward | ByteElement::weighs | ByteElement::list)) == 0;
   }

@@ -28,7 +28,7 @@ class ListIndex {
     unsigned char length;
     std::uint32_t order;
     CollationElement element;  // its length is set where it is found
-    std::uint64_t start;       // set here: its first eight bytes as a number
+    std::uint64_t start;       // set by addPart: its first eight bytes as a number
   };
 
   ListIndex() = default;
@@ -46,7 +46,8 @@ class ListIndex {
   bool settle(unsigned char second, const CollationElement& found);
   // The place of `second` given the trie of the list's sequences that
   // begin with it (`entries`, in any order; their bytes past their lengths
-  // are cleared). False without room; the place is pending still.
+  // are cleared here). False without room or with too many signatures;
+  // the place is pending still.
   bool addPart(unsigned char second, Entry* entries, std::size_t count);
   // All of a list at once: every place given its part, or none.
   bool build(Entry* entries, std::size_t count, CollationElement alone);

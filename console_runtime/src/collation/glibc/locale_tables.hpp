@@ -151,12 +151,12 @@ class LocaleTables {
   unsigned short reach_[256] = {};
   std::uint64_t byteSignature_[256] = {};
   // Per first byte with a list, its trie and its candidates, made once
-  // searching the list has cost about what making them does. A second
-  // byte's place is settled at its first search where no sequence longer
-  // than two bytes begins with the two; else its part of the trie is made
-  // once searching its candidates has cost about what making it does (a
-  // short comparison wants few of a list's elements). A list not indexed,
-  // for want of room or being of another form, is searched.
+  // searching the list has cost about what making them does (a short
+  // comparison wants few of a list's elements). Then every place of a
+  // second byte that no sequence longer than two bytes begins with is
+  // settled at once; any other gets its part of the trie once searching
+  // its candidates has cost about what making the part does. A list not
+  // indexed, for want of room or being of another form, is searched.
   ListIndex lists_[256];
   Candidates* candidates_[256] = {};
   // The last element a search of a list not indexed found, and the bytes
