@@ -155,13 +155,14 @@ const Alphabet gbk{
 
 // UTF-8 with more of the scripts whose lists of sequences are long:
 // Devanagari (a nukta, a virama, a conjunct), Tibetan (one of its longest
-// sequences, of five characters), Arabic, Greek, Vietnamese, Thai; and two
-// different marks one after the other.
+// sequences, of five characters, and a place of its block no character
+// holds, which the locales take byte by byte), Arabic, Greek, Vietnamese,
+// Thai; and two different marks one after the other.
 const Alphabet utf8Scripts = [] {
   Alphabet alphabet = utf8;
   alphabet.weak.insert(alphabet.weak.end(),
                        {"\xe0\xa4\xbc", "\xe0\xa5\x8d", "\xe0\xbc\x8b", "\xe0\xbe\x90", "\xd9\x8e", "\xd9\x91",
-                        "\xcc\x89", "\xcc\xa3", "\xe2\x80\x8d", "\xe2\x80\x8c", "\xcc\x81\xcc\x80"});
+                        "\xcc\x89", "\xcc\xa3", "\xe2\x80\x8d", "\xe2\x80\x8c", "\xcc\x81\xcc\x80", "\xe0\xbd\x88"});
   alphabet.strong.insert(
       alphabet.strong.end(),
       {"\xe0\xa4\x95", "\xe0\xa5\x98", "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", "\xe0\xbd\x80", "\xe0\xbd\xa9",

@@ -84,7 +84,10 @@ bool LevelWalk::nextElement(LevelWeight& weight, const CollationElement* known) 
 // list that does not weigh so stops them (found_ is then that one, for
 // nextElement); true where fill is to go on, at any other.
 bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t wanted) {
-  std::size_t at = at_;
+  // Kept apart from the members and `used`: the weights written to `out`
+  // would otherwise have them read again at every element.
+  std::size_t at = at_, reread = reread_, filled = used;
+  CollationElement found;
   LocaleTables& tables = *tables_;
   const unsigned char* const text = text_;
   const ByteElement* const bytes = bytes_;
@@ -95,17 +98,28 @@ bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t
   // `out` has the room.
   const bool wordAfter = level_ + wordCopy <= tables.levels();
   bool more = true;
-  while (at < size && used < wanted) {
+  while (at < size && filled < wanted) {
     const ByteElement& byte = bytes[text[at]];
     const unsigned char* weights;
     if ((byte.kind & ByteElement::list) != 0) {
-      if (!tables.shortElement(text + at, text + size, found_)) found_ = tables.element(text + at, text + size);
-      if ((found_.signature & levelBits) != weighsHere) {
+      if (!tables.shortElement(text + at, text + size, found)) found = tables.element(text + at, text + size);
+      if ((found.signature & levelBits) != weighsHere) {
+        // One that weighs nothing here, read forward, between elements
+        // that weigh (a letter the locale leaves out, or takes byte by
+        // byte): passed over with the few like it after it. More of them
+        // may be a long stretch, nextElement's.
+        if ((found.signature & levelBits) == 0) {
+          if (const std::size_t after = afterFewWeightless(at + found.length); after != 0) {
+            at = after;
+            continue;
+          }
+        }
+        found_ = found;
         more = false;
         break;
       }
-      at += found_.length;
-      weights = tables.weights(found_.value, level_);
+      at += found.length;
+      weights = tables.weights(found.value, level_);
     } else {
       // A byte on its own, forward: a blank between words, most often.
       if ((byte.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) break;
@@ -118,16 +132,41 @@ bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t
       ++at;
       weights = byte.weights;
     }
-    reread_ = at;
+    reread = at;
     const unsigned length = weights[0];
     if (wordAfter && length - 1u < wordCopy)
-      std::memcpy(out + used, weights + 1, wordCopy);
+      std::memcpy(out + filled, weights + 1, wordCopy);
     else
-      for (unsigned i = 0; i < length; ++i) out[used + i] = weights[1 + i];
-    used += length;
+      for (unsigned i = 0; i < length; ++i) out[filled + i] = weights[1 + i];
+    filled += length;
   }
   at_ = at;
+  reread_ = reread;
+  used = filled;
   return more;
+}
+
+// Where the few elements from `at` on that are read forward and weigh
+// nothing at the level end, before one read forward that weighs; 0 where
+// they end otherwise, or are more.
+std::size_t LevelWalk::afterFewWeightless(std::size_t at) {
+  static constexpr unsigned few = 8;
+  const std::uint64_t levelBits = LocaleTables::levelBits(level_), weighsHere = LocaleTables::weighsBit(level_);
+  for (unsigned passed = 0; passed <= few && !atEnd(at); ++passed) {
+    const ByteElement& byte = bytes_[text_[at]];
+    if ((byte.kind & ByteElement::list) == 0) {
+      if ((byte.kind & (ByteElement::single | ByteElement::backward)) != ByteElement::single) return 0;
+      if ((byte.kind & ByteElement::weighs) != 0) return at;
+      ++at;
+      continue;
+    }
+    CollationElement element;
+    if (!tables_->shortElement(text_ + at, end_, element)) element = tables_->element(text_ + at, end_);
+    if ((element.signature & levelBits) == weighsHere) return at;
+    if ((element.signature & levelBits) != 0) return 0;
+    at += element.length;
+  }
+  return 0;
 }
 
 // The weights of the run's next element in the order of the run rule: its

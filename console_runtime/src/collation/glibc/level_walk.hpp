@@ -168,6 +168,7 @@ class LevelWalk {
   // `known`: the element at at_, when it is found already.
   bool nextElement(LevelWeight& weight, const CollationElement* known = nullptr);
   bool fillFromLists(unsigned char* out, std::size_t& used, std::size_t wanted);
+  std::size_t afterFewWeightless(std::size_t at);
   void skipWeightless();
   bool readRun(bool withStretch = true);
   void checkpointsUpTo(std::size_t index);
