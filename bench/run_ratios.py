@@ -27,7 +27,8 @@ combining mark of a long list of sequences (GB18030's acute, the Devanagari
 nukta) and for two and three marks alternating; and compare_lines on a
 megabyte of ordinary Hindi, Thai, Tibetan and GB18030 Chinese text against
 the same with another last letter, with and without a zero-width space
-before it, within 10 ns a byte of the line.
+before it, within 10 ns a byte of the two lines (and the same of Latin
+letters, beside them).
 
 Under wine (the bench-windows-x86 preset): bisect_lookup.exe reading a line
 of 64 MiB against a mingw floor that only reads with ReadFile, whose reads
@@ -94,8 +95,8 @@ TIED_LINES = (
 # against the same with another last letter, and against it after a
 # zero-width space, which leaves the two no common start: letters, vowel
 # signs and marks drawn at random (the same each run), words between
-# blanks. The time of compare_lines per byte of one line, its reading
-# included.
+# blanks. The time of compare_lines per byte of the two lines, their
+# reading included.
 ORDINARY_TEXT_SIZE = MIB
 ORDINARY_TEXT_GOAL = 10.0  # ns per byte
 ORDINARY_TEXTS = (
@@ -104,6 +105,9 @@ ORDINARY_TEXTS = (
     ("dz_BT.UTF-8", "utf-8", (0x0F40, 0x0F6A), (0x0F90, 0x0FB8)),
     ("zh_CN.GB18030", "gb18030", (0x4E00, 0x9FA5), None),
 )
+# The same of Latin letters, every one a byte that is an element on its
+# own: shown beside the others, with no goal.
+LATIN_TEXT = ("en_US.UTF-8", "utf-8", (0x61, 0x7A), None)
 WINE_LINE_SIZE = 64  # MiB
 WINE_TIME_GOAL = 1.5
 WINE_MEMORY_GOAL = 3.1
@@ -420,7 +424,8 @@ def ordinary_texts(report, bin_dir, work, args):
     """compare_lines on a line of ordinary text and another that differs in
     its last letter, with and without a zero-width space before it."""
     program, floor = os.path.join(bin_dir, "compare_lines"), os.path.join(bin_dir, "floor_read_only")
-    for locale, encoding, letters, signs in ORDINARY_TEXTS:
+    for (locale, encoding, letters, signs), goal in [(text, ORDINARY_TEXT_GOAL) for text in ORDINARY_TEXTS] + [
+            (LATIN_TEXT, None)]:
         use_locale(locale)
         text = ordinary_text(encoding, letters, signs, ORDINARY_TEXT_SIZE)
         last, other = chr(letters[0]).encode(encoding), chr(letters[0] + 1).encode(encoding)
@@ -430,9 +435,9 @@ def ordinary_texts(report, bin_dir, work, args):
                 file.write(text + last + b"\r\n" + start + text + other + b"\r\n")
             timing = timed_ratio(bin_dir, program, floor, input_path, args.long_line_rounds, 5, warmup=1)
             os.remove(input_path)
-            per_byte = timing.program_time * 1e9 / len(text)
+            per_byte = timing.program_time * 1e9 / (2 * len(text) + len(start) + len(last) + len(other))
             report.row(f"compare_lines, {locale}, 1 MiB of text against {shown}", milliseconds(timing.program_time),
-                       milliseconds(timing.floor_time), per_byte, ORDINARY_TEXT_GOAL, unit=" ns/B")
+                       milliseconds(timing.floor_time), per_byte, goal, unit=" ns/B")
 
 
 def wine_calls(command, input_path, prefix):
