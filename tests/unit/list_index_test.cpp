@@ -95,8 +95,8 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
 
   // `a` settled by the element of two bytes found there, `c` by the first
   // byte alone; `b` given the sequences below it.
-  ASSERT_TRUE(index.settle('a', {40, 2, 12}));
-  ASSERT_TRUE(index.settle('c', {7, 1, 21}));
+  index.settle('a', {40, 2, 12});
+  index.settle('c', {7, 1, 21});
   std::vector<ListIndex::Entry> part = {entry("b12", 1, 30), entry("b", 2, 10), entry("b1", 3, 20), entry("b3", 4, 35)};
   ASSERT_TRUE(index.addPart('b', part.data(), part.size()));
   const std::string_view dOne = "Xd1";
@@ -127,8 +127,8 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
   EXPECT_EQ(index.find(text(bOne), text(bOne) + 3).signature, 60u);  // the entry's own
   EXPECT_EQ(index.find(text(aOne), text(aOne) + 3).signature, 12u);
 
-  // A trie holds a few dozen distinct signatures: past them a place
-  // stays pending, and the list is searched instead.
+  // Each place holds its element's signature itself, however many
+  // distinct ones the list has, up to the last of sixteen levels.
   ListIndex many;
   ASSERT_TRUE(many.start({7, 1, 21}));
   std::vector<ListIndex::Entry> distinct;
@@ -136,9 +136,18 @@ TEST(ListIndex, APlaceIsPendingUntilSettledOrGivenItsPart) {
     const char bytes[] = {'e', static_cast<char>(1 + i / 250), static_cast<char>(1 + i % 250)};
     distinct.push_back(entry({bytes, 3}, i, static_cast<std::int32_t>(100 + i)));
   }
-  EXPECT_FALSE(many.addPart('e', distinct.data(), distinct.size()));
-  const std::string_view e11 = "Xe\x01\x01";
-  EXPECT_FALSE(many.answers(text(e11), text(e11) + e11.size()));
+  distinct.back().element.signature = std::uint64_t{3} << 30;
+  ASSERT_TRUE(many.addPart('e', distinct.data(), distinct.size()));
+  many.settle('f', {41, 2, std::uint64_t{2} << 30});
+  for (const std::string_view known : {"Xe\x01\x01", "Xe\x01\xfa", "Xe\x02\x32", "Xf"}) {
+    const unsigned char* const at = text(known);
+    ASSERT_TRUE(many.answers(at, at + known.size())) << known;
+    const CollationElement found = many.find(at, at + known.size());
+    const std::uint64_t expected = known[1] == 'f'            ? std::uint64_t{2} << 30
+                                   : found.value == 100 + 299 ? std::uint64_t{3} << 30
+                                                              : static_cast<std::uint64_t>(found.value) * 3;
+    EXPECT_EQ(found.signature, expected) << known;
+  }
 }
 
 TEST(ListIndex, AListOfNoSequencesFindsTheFirstByteAlone) {

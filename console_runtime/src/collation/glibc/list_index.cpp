@@ -25,19 +25,16 @@ bool before(const ListIndex::Entry* a, const ListIndex::Entry* b) {
 
 void ListIndex::release() {
   std::free(prefixes_);
-  std::free(signatures_);
   prefixes_ = nullptr;
-  signatures_ = nullptr;
   root_ = {};
-  prefixCount_ = prefixRoom_ = signatureCount_ = lastSignature_ = 0;
+  prefixCount_ = prefixRoom_ = 0;
 }
 
 bool ListIndex::start(CollationElement alone) {
   release();
   prefixRoom_ = rootPlaces;
   prefixes_ = static_cast<Prefix*>(std::calloc(prefixRoom_, sizeof(Prefix)));
-  signatures_ = static_cast<std::uint64_t*>(std::calloc(mostSignatures, sizeof(std::uint64_t)));
-  if (prefixes_ == nullptr || signatures_ == nullptr) {
+  if (prefixes_ == nullptr) {
     release();
     return false;
   }
@@ -50,29 +47,13 @@ bool ListIndex::start(CollationElement alone) {
   return true;
 }
 
-// Its place in signatures_, added if new; false when they are all taken.
-bool ListIndex::signatureIndex(std::uint64_t signature, std::uint16_t& index) {
-  // Neighbours mostly share theirs.
-  std::size_t at = lastSignature_ < signatureCount_ && signatures_[lastSignature_] == signature ? lastSignature_ : 0;
-  while (at < signatureCount_ && signatures_[at] != signature) ++at;
-  if (at == mostSignatures) return false;
-  if (at == signatureCount_) signatures_[signatureCount_++] = signature;
-  lastSignature_ = at;
-  index = static_cast<std::uint16_t>(at);
-  return true;
-}
-
-bool ListIndex::settle(unsigned char second, const CollationElement& found) {
+void ListIndex::settle(unsigned char second, const CollationElement& found) {
   Prefix& place = prefixes_[second];
   place = {};
-  if (found.length != 2) return true;  // none: the first byte alone
-  if (!signatureIndex(found.signature, place.signature)) {
-    place.kind = Prefix::pending;
-    return false;
-  }
+  if (found.length != 2) return;  // none: the first byte alone
   place.kind = Prefix::sequence;
   place.value = found.value;
-  return true;
+  place.signature = static_cast<std::uint32_t>(found.signature);
 }
 
 bool ListIndex::addPart(unsigned char second, Entry* entries, std::size_t count) {
@@ -90,34 +71,27 @@ bool ListIndex::addPart(unsigned char second, Entry* entries, std::size_t count)
   // The prefixes below the place, laid out after those there are.
   const std::size_t first = prefixCount_;
   measure(sorted, 0, count, 1);
-  bool filled = true;
-  if (prefixCount_ > prefixRoom_) {
+  const std::size_t needed = prefixCount_;
+  prefixCount_ = first;
+  bool roomy = needed <= prefixRoom_;
+  if (!roomy) {
     std::size_t room = prefixRoom_;
-    while (room < prefixCount_) room *= 2;
+    while (room < needed) room *= 2;
     void* const grown = std::realloc(prefixes_, room * sizeof(Prefix));
-    if (grown == nullptr) {
-      filled = false;
-    } else {
+    if (grown != nullptr) {
       prefixes_ = static_cast<Prefix*>(grown);
       std::memset(static_cast<void*>(prefixes_ + prefixRoom_), 0, (room - prefixRoom_) * sizeof(Prefix));
       prefixRoom_ = room;
+      roomy = true;
     }
   }
-  const std::size_t last = prefixCount_;
-  prefixCount_ = first;
-  if (filled) {
+  // Without room the place stays pending.
+  if (roomy) {
     prefixes_[second] = {};
-    filled = fill(second, sorted, 0, count, 1) && prefixCount_ == last;
+    fill(second, sorted, 0, count, 1);
   }
   std::free(static_cast<void*>(sorted));
-  if (!filled) {
-    // Cleared again where the part was begun.
-    if (prefixRoom_ >= last) std::memset(static_cast<void*>(prefixes_ + first), 0, (last - first) * sizeof(Prefix));
-    prefixCount_ = first;
-    prefixes_[second] = {};
-    prefixes_[second].kind = Prefix::pending;
-  }
-  return filled;
+  return roomy;
 }
 
 bool ListIndex::build(Entry* entries, std::size_t count, CollationElement alone) {
@@ -154,17 +128,16 @@ void ListIndex::measure(const Entry* const* entries, std::size_t from, std::size
   }
 }
 
-// False when the entries have more distinct signatures than a prefix holds.
-bool ListIndex::fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth) {
+void ListIndex::fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth) {
   Prefix& prefix = prefixes_[place];
   prefix.kind = Prefix::start;
   if (from < to && entries[from]->length == depth) {
-    if (!signatureIndex(entries[from]->element.signature, prefix.signature)) return false;
     prefix.kind = Prefix::sequence;
     prefix.value = entries[from]->element.value;
+    prefix.signature = static_cast<std::uint32_t>(entries[from]->element.signature);
   }
   while (from < to && entries[from]->length == depth) ++from;
-  if (from == to) return true;
+  if (from == to) return;
   const unsigned char low = entries[from]->bytes[depth];
   prefix.low = low;
   prefix.count = static_cast<std::uint16_t>(1u + entries[to - 1]->bytes[depth] - low);
@@ -174,10 +147,9 @@ bool ListIndex::fill(std::size_t place, const Entry* const* entries, std::size_t
   for (std::size_t group = from; group < to;) {
     std::size_t next = group + 1;
     while (next < to && entries[next]->bytes[depth] == entries[group]->bytes[depth]) ++next;
-    if (!fill(firstNext + (entries[group]->bytes[depth] - low), entries, group, next, depth + 1)) return false;
+    fill(firstNext + (entries[group]->bytes[depth] - low), entries, group, next, depth + 1);
     group = next;
   }
-  return true;
 }
 
 }  // namespace console_runtime

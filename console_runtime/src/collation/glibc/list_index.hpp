@@ -19,6 +19,9 @@ namespace console_runtime {
 class ListIndex {
  public:
   static constexpr unsigned longestEntry = 32;  // bytes after the first
+  // The most levels of a locale whose lists are indexed: a place holds its
+  // element's signature itself, two bits a level.
+  static constexpr unsigned mostLevels = 16;
 
   // A sequence the list matches: its bytes after the first, none a NUL,
   // what it is, and where it stands in the list (of two that match alike,
@@ -41,13 +44,11 @@ class ListIndex {
   bool start(CollationElement alone);
   // The place of `second` settled by the element found there, which is
   // two bytes long or the first byte alone: no sequence of the list is
-  // longer and begins with these two. False when the trie holds as many
-  // distinct signatures as it can.
-  bool settle(unsigned char second, const CollationElement& found);
+  // longer and begins with these two.
+  void settle(unsigned char second, const CollationElement& found);
   // The place of `second` given the trie of the list's sequences that
   // begin with it (`entries`, in any order; their bytes past their lengths
-  // are cleared here). False without room or with too many signatures;
-  // the place is pending still.
+  // are cleared here). False without room; the place is pending still.
   bool addPart(unsigned char second, Entry* entries, std::size_t count);
   // All of a list at once: every place given its part, or none.
   bool build(Entry* entries, std::size_t count, CollationElement alone);
@@ -68,8 +69,7 @@ class ListIndex {
     const Prefix& second = prefixes_[at[1]];
     if (second.count == 0) {
       if (second.kind == Prefix::pending) return false;
-      found =
-          second.kind == Prefix::sequence ? CollationElement{second.value, 2, signatures_[second.signature]} : alone_;
+      found = second.kind == Prefix::sequence ? CollationElement{second.value, 2, second.signature} : alone_;
       return true;
     }
     if (end - at < 3) return false;
@@ -77,7 +77,7 @@ class ListIndex {
     if (slot >= second.count) return false;
     const Prefix& third = prefixes_[second.firstNext + slot];
     if (third.kind != Prefix::sequence || third.count != 0) return false;
-    found = {third.value, 3, signatures_[third.signature]};
+    found = {third.value, 3, third.signature};
     return true;
   }
 
@@ -94,7 +94,7 @@ class ListIndex {
       if (prefix->kind == Prefix::none) break;
       ++next;
       if (prefix->kind == Prefix::sequence)
-        found = {prefix->value, static_cast<std::uint32_t>(next - at), signatures_[prefix->signature]};
+        found = {prefix->value, static_cast<std::uint32_t>(next - at), prefix->signature};
     }
     return found;
   }
@@ -108,22 +108,19 @@ class ListIndex {
     static constexpr unsigned char none = 0, start = 1, sequence = 2, pending = 3;
     std::int32_t value;
     std::uint32_t firstNext;
+    std::uint32_t signature;
     std::uint16_t count;
-    std::uint16_t signature;  // its place in signatures_
     unsigned char low;
     unsigned char kind;
   };
-  static constexpr std::size_t mostSignatures = 64;  // the locales' lists have eight at the most
   static constexpr std::size_t rootPlaces = 256;
 
-  bool signatureIndex(std::uint64_t signature, std::uint16_t& index);
   void measure(const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
-  bool fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
+  void fill(std::size_t place, const Entry* const* entries, std::size_t from, std::size_t to, unsigned depth);
 
   Prefix root_ = {};
-  Prefix* prefixes_ = nullptr;           // the root's places first
-  std::uint64_t* signatures_ = nullptr;  // the few distinct ones
-  std::size_t prefixCount_ = 0, prefixRoom_ = 0, signatureCount_ = 0, lastSignature_ = 0;
+  Prefix* prefixes_ = nullptr;  // the root's places first
+  std::size_t prefixCount_ = 0, prefixRoom_ = 0;
   CollationElement alone_ = {};
 };
 

@@ -281,7 +281,7 @@ CollationElement LocaleTables::fromCandidates(const unsigned char* at, const uns
   Candidates& candidates = *candidates_[byte];
   if (candidates.longest[second] <= 1) {
     const CollationElement found = searchCandidates(at, end, candidates, nullptr);
-    if (!lists_[byte].settle(second, found)) dropIndex(byte);
+    lists_[byte].settle(second, found);
     return found;
   }
   std::uint32_t& searched = candidates.searched[second];
@@ -308,6 +308,7 @@ void LocaleTables::dropIndex(unsigned char byte) {
 // where the list holds its records longest first, as the locales do, the
 // first record that matches is the longest, or of two alike the earlier.
 bool LocaleTables::prepare(unsigned char byte) {
+  if (levels_ > ListIndex::mostLevels) return false;
   const auto list = static_cast<std::uint32_t>(-firstByte_[byte]);
   // The second bytes a record may match: its own, or those its range spans.
   const auto seconds = [](const Record& record, unsigned& low, unsigned& high) {
@@ -364,13 +365,16 @@ bool LocaleTables::prepare(unsigned char byte) {
       candidates->records[next[second]++] = static_cast<std::uint32_t>(offset);
   }
   const std::int32_t alone = Record::at(extra_, candidates->last).value;
-  if (!lists_[byte].start({alone, 1, signature(alone)})) return false;
+  const CollationElement firstAlone = {alone, 1, signature(alone)};
+  if (!lists_[byte].start(firstAlone)) return false;
   // Where no sequence is longer than two bytes, every place at once: one
-  // search each, none waiting on another's memory.
+  // search each, none waiting on another's memory, and none where no
+  // record may match (the first byte alone).
   for (unsigned second = 1; second < 256; ++second) {
     if (candidates->longest[second] > 1) continue;
     const unsigned char pair[] = {byte, static_cast<unsigned char>(second)};
-    if (!lists_[byte].settle(pair[1], searchCandidates(pair, pair + 2, *candidates, nullptr))) return false;
+    const bool none = candidates->from[second] == candidates->from[second + 1];
+    lists_[byte].settle(pair[1], none ? firstAlone : searchCandidates(pair, pair + 2, *candidates, nullptr));
   }
   return true;
 }

@@ -156,7 +156,8 @@ class LocaleTables {
   // second byte that no sequence longer than two bytes begins with is
   // settled at once; any other gets its part of the trie once searching
   // its candidates has cost about what making the part does. A list not
-  // indexed, for want of room or being of another form, is searched.
+  // indexed, for want of room, being of another form or in a locale of
+  // more levels than a place holds the signature of, is searched.
   ListIndex lists_[256];
   Candidates* candidates_[256] = {};
   // The last element a search of a list not indexed found, and the bytes
