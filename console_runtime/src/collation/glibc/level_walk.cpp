@@ -102,7 +102,7 @@ bool LevelWalk::fillFromLists(unsigned char* out, std::size_t& used, std::size_t
     const ByteElement& byte = bytes[text[at]];
     const unsigned char* weights;
     if ((byte.kind & ByteElement::list) != 0) {
-      if (!tables.shortElement(text + at, text + size, found)) found = tables.element(text + at, text + size);
+      found = tables.elementOfList(text + at, text + size);
       if ((found.signature & levelBits) != weighsHere) {
         // One that weighs nothing here, read forward, between elements
         // that weigh (a letter the locale leaves out, or takes byte by
@@ -160,8 +160,7 @@ std::size_t LevelWalk::afterFewWeightless(std::size_t at) {
       ++at;
       continue;
     }
-    CollationElement element;
-    if (!tables_->shortElement(text_ + at, end_, element)) element = tables_->element(text_ + at, end_);
+    const CollationElement element = tables_->elementOfList(text_ + at, end_);
     if ((element.signature & levelBits) == weighsHere) return at;
     if ((element.signature & levelBits) != 0) return 0;
     at += element.length;

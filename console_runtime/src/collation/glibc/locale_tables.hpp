@@ -61,6 +61,13 @@ class LocaleTables {
     const ListIndex& list = lists_[*at];
     return list.built() && list.findShort(at, end, found);
   }
+  // The element at `at`, which starts a list: the short way first, as a
+  // script's letters mostly are.
+  CollationElement elementOfList(const unsigned char* at, const unsigned char* end) {
+    CollationElement found;
+    if (!shortElement(at, end, found)) found = element(at, end);
+    return found;
+  }
 
   // The same, found in its list every time: what the element's fast paths
   // are held to.

@@ -85,8 +85,7 @@ TableCollation::CommonStart TableCollation::commonElements(const unsigned char* 
       signature = tables_.byteSignature(text[at]);
       ++at;
     } else {
-      CollationElement element;
-      if (!tables_.shortElement(text + at, end, element)) element = tables_.element(text + at, end);
+      const CollationElement element = tables_.elementOfList(text + at, end);
       signature = element.signature;
       at += element.length;
     }
